@@ -1,0 +1,11 @@
+// The whole dialogue of a run over std::cin and std::cout: asks for the
+// initial balance, then writes the menu and carries out each choice until the
+// user picks exit or the input ends. A value that cannot be read is refused
+// and the rest of its input line dropped, so every finite input ends the run.
+#ifndef CONTO_MENU_H_
+#define CONTO_MENU_H_
+
+// Returns the exit status of the run, always 0.
+int menu();
+
+#endif  // CONTO_MENU_H_
