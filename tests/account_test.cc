@@ -7,21 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogue_texts.h"
 #include "standard_streams.h"
 
 namespace {
-
-const std::string kRefused = "Hai inserito un valore sbagliato, riprova\n";
-
-std::string Counts(int deposits, int withdrawals) {
-  return "Hai effettuato un versamento " + std::to_string(deposits) +
-         "volte\nhai effettuato un prelievo" + std::to_string(withdrawals) +
-         " volte\n";
-}
-
-std::string Balance(const std::string& shown) {
-  return "Il tuosaldo attuale e' di: " + shown + "\n";
-}
 
 TEST(Versamento, AddsAPositiveAmountAndShowsIt) {
   StandardStreams streams;
@@ -30,11 +19,7 @@ TEST(Versamento, AddsAPositiveAmountAndShowsIt) {
   account.versamento(20);
   account.numerazione();
   EXPECT_EQ(streams.TakeOutput(),
-            "Il tuo saldo adesso e' di 150 euro, hai versato un totale di 50 "
-            "euro\n"
-            "Il tuo saldo adesso e' di 170 euro, hai versato un totale di 20 "
-            "euro\n" +
-                Counts(2, 0));
+            Deposited("150", "50") + Deposited("170", "20") + Counts(2, 0));
 }
 
 TEST(Versamento, RefusesZeroAndLessAndChangesNothing) {
@@ -45,8 +30,8 @@ TEST(Versamento, RefusesZeroAndLessAndChangesNothing) {
   account.versamento(INT32_MIN);
   account.numerazione();
   account.visualizzazione();
-  EXPECT_EQ(streams.TakeOutput(),
-            kRefused + kRefused + kRefused + Counts(0, 0) + Balance("100"));
+  EXPECT_EQ(streams.TakeOutput(), kWrongValue + kWrongValue + kWrongValue +
+                                      Counts(0, 0) + Balance("100"));
 }
 
 TEST(Versamento, CountsADepositTooSmallToChangeTheBalance) {
@@ -55,10 +40,7 @@ TEST(Versamento, CountsADepositTooSmallToChangeTheBalance) {
   account.versamento(1);
   account.numerazione();
   EXPECT_EQ(account.prelevare(0), 16777216);
-  EXPECT_EQ(streams.TakeOutput(),
-            "Il tuo saldo adesso e' di 1.67772e+07 euro, hai versato un totale "
-            "di 1 euro\n" +
-                Counts(1, 0));
+  EXPECT_EQ(streams.TakeOutput(), Deposited("1.67772e+07", "1") + Counts(1, 0));
 }
 
 TEST(Versamento, RoundsTheExactSumOnce) {
@@ -103,7 +85,7 @@ TEST(Prelevare, TakesTheAmountAndItsFee) {
         << c.balance << " - " << c.amount;
     account.visualizzazione();
     account.numerazione();
-    EXPECT_EQ(streams.TakeOutput(), (c.result ? "" : kRefused) +
+    EXPECT_EQ(streams.TakeOutput(), (c.result ? "" : kWrongValue) +
                                         Balance(c.shown_after) +
                                         Counts(0, c.result ? 1 : 0))
         << c.balance << " - " << c.amount;
@@ -167,10 +149,7 @@ TEST(Azzerramento, ShowsTheGivenValueThenTheRealBalance) {
   conto account(150);
   account.azzerramento(0);
   account.visualizzazione();
-  EXPECT_EQ(streams.TakeOutput(),
-            "Il saldo adesso e' azzerrato: 0\n"
-            "Il saldo adesso e' tornato normale: 150\n" +
-                Balance("150"));
+  EXPECT_EQ(streams.TakeOutput(), Reset("150") + Balance("150"));
 }
 
 }  // namespace

@@ -3,35 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogue_texts.h"
 #include "menu.h"
 #include "standard_streams.h"
 
 namespace {
-
-const std::string kStart = " Qual e' il valore iniziale del tuo saldo? \n";
-const std::string kMenu =
-    "scegli una delle seguenti opzioni:\n"
-    "*************************************\n"
-    " versamento(1)\n"
-    " prelevare(2)\n"
-    " numerazione(3)\n"
-    " visualizzazione(4)\n"
-    " azzerramento(5)\n"
-    " esci(6)\n";
-const std::string kDeposit = "quanto importo vuoi versare al saldo? \n";
-const std::string kWithdraw = "quanto importo vuoi prelevare dal saldo? \n";
-const std::string kWrongChoice = "Hai inseritoun valore sbagliato. Rprova!\n";
-const std::string kWrongValue = "Hai inserito un valore sbagliato, riprova\n";
-const std::string kGoodbye = "grazie per aver scelto noi!!!\n";
-
-std::string Deposited(const std::string& balance, const std::string& amount) {
-  return "Il tuo saldo adesso e' di " + balance +
-         " euro, hai versato un totale di " + amount + " euro\n";
-}
-
-std::string Balance(const std::string& shown) {
-  return "Il tuosaldo attuale e' di: " + shown + "\n";
-}
 
 struct Dialogue {
   const char* name;
@@ -59,15 +35,10 @@ const Dialogue kDialogues[] = {
      kStart + kMenu + kWithdraw + kWrongValue + kMenu + kGoodbye},
     {"counts", "100\n1\n10\n2\n5\n1\n0\n3\n6\n",
      kStart + kMenu + kDeposit + Deposited("110", "10") + kMenu + kWithdraw +
-         "105" + kMenu + kDeposit + kWrongValue + kMenu +
-         "Hai effettuato un versamento 1volte\n"
-         "hai effettuato un prelievo1 volte\n" +
-         kMenu + kGoodbye},
+         "105" + kMenu + kDeposit + kWrongValue + kMenu + Counts(1, 1) + kMenu +
+         kGoodbye},
     {"reset_display", "150\n5\n4\n6\n",
-     kStart + kMenu +
-         "Il saldo adesso e' azzerrato: 0\n"
-         "Il saldo adesso e' tornato normale: 150\n" +
-         kMenu + Balance("150") + kMenu + kGoodbye},
+     kStart + kMenu + Reset("150") + kMenu + Balance("150") + kMenu + kGoodbye},
     {"choices_out_of_range", "100\n0\n7\n-3\n6\n",
      kStart + kMenu + kWrongChoice + kMenu + kWrongChoice + kMenu +
          kWrongChoice + kMenu + kGoodbye},

@@ -1,0 +1,83 @@
+// Feeds each input as standard input to the program's own menu loop and
+// checks what must hold for every input: the loop returns 0, the output ends
+// with the goodbye line, and every line is one the program may write.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "menu.h"
+#include "standard_streams.h"
+
+namespace {
+
+constexpr char kGoodbye[] = "grazie per aver scelto noi!!!\n";
+
+// Any line the dialogue can produce, the numbers in their formats.
+const std::regex& DialogueLine() {
+  static const std::regex line([] {
+    const std::string integer = "-?(0|[1-9][0-9]*)";
+    const std::string positive = "[1-9][0-9]*";
+    const std::string balance =
+        "-?(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?(e[-+][0-9][0-9]+)?";
+    const std::string lines[] = {
+        " Qual e' il valore iniziale del tuo saldo\\? ",
+        "(" + integer + ")?scegli una delle seguenti opzioni:",
+        "\\*{37}",
+        " versamento\\(1\\)",
+        " prelevare\\(2\\)",
+        " numerazione\\(3\\)",
+        " visualizzazione\\(4\\)",
+        " azzerramento\\(5\\)",
+        " esci\\(6\\)",
+        "quanto importo vuoi versare al saldo\\? ",
+        "quanto importo vuoi prelevare dal saldo\\? ",
+        "Il tuo saldo adesso e' di " + balance +
+            " euro, hai versato un totale di " + positive + " euro",
+        "Hai effettuato un versamento (0|" + positive + ")volte",
+        "hai effettuato un prelievo(0|" + positive + ") volte",
+        "Il tuosaldo attuale e' di: " + balance,
+        "Il saldo adesso e' azzerrato: 0",
+        "Il saldo adesso e' tornato normale: " + balance,
+        "Hai inserito un valore sbagliato, riprova",
+        "Hai inseritoun valore sbagliato\\. Rprova!",
+        "grazie per aver scelto noi!!!",
+    };
+    std::string any;
+    for (const std::string& one : lines) any += (any.empty() ? "" : "|") + one;
+    return "(" + any + ")";
+  }());
+  return line;
+}
+
+void Require(bool holds, const char* what, const std::string& output) {
+  if (holds) return;
+  std::cerr << "conto_fuzz: " << what << "\n--- output ---\n"
+            << output << "--- end ---\n";
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  StandardStreams streams(std::string(reinterpret_cast<const char*>(data), size));
+  const int status = menu();
+  const std::string output = streams.TakeOutput();
+
+  Require(status == 0, "the loop returned a non-zero status", output);
+  const std::string goodbye = kGoodbye;
+  Require(output.size() >= goodbye.size() &&
+              output.compare(output.size() - goodbye.size(), goodbye.size(),
+                             goodbye) == 0,
+          "the output does not end with the goodbye line", output);
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    Require(std::regex_match(line, DialogueLine()),
+            ("a line the program may not write: " + line).c_str(), output);
+  }
+  return 0;
+}

@@ -1,0 +1,79 @@
+// The built program, started as a person or another program would start it:
+// every prompt must reach the other end before the program waits for input.
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dialogue_texts.h"
+#include "program_session.h"
+
+void PrintTo(Connection connection, std::ostream* os) {
+  *os << (connection == Connection::kTerminal ? "Terminal" : "Pipes");
+}
+
+namespace {
+
+constexpr std::chrono::seconds kStepTimeout{5};
+
+// What the program must have written, then what to type in answer; no
+// answer ends the input.
+struct Step {
+  std::string output;
+  std::string input;
+};
+
+testing::AssertionResult Play(ProgramSession& session,
+                              const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    const std::string got = session.Read(step.output.size(), kStepTimeout);
+    if (got != step.output) {
+      return testing::AssertionFailure() << "waited for\n"
+                                         << step.output << "got\n"
+                                         << got;
+    }
+    if (step.input.empty()) {
+      session.EndInput();
+    } else {
+      session.Type(step.input);
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+class SessionTest : public testing::TestWithParam<Connection> {};
+
+TEST_P(SessionTest, AnswersEachPromptAsItAppears) {
+  ProgramSession session(CONTO_PROGRAM, GetParam());
+  ASSERT_TRUE(
+      Play(session, {
+                        {kStart, "150\n"},
+                        {kMenu, "1\n"},
+                        {kDeposit, "50\n"},
+                        {Deposited("200", "50") + kMenu, "2\n"},
+                        {kWithdraw, "120\n"},
+                        {"75" + kMenu, "3\n"},
+                        {Counts(1, 1) + kMenu, "5\n"},
+                        {Reset("75") + kMenu, "1 25\n"},
+                        {kDeposit + Deposited("100", "25") + kMenu, "6\n"},
+                    }));
+  EXPECT_EQ(session.ReadToEnd(kStepTimeout), kGoodbye);
+  EXPECT_EQ(session.Wait(kStepTimeout), 0);
+}
+
+TEST_P(SessionTest, EndOfInputSaysGoodbye) {
+  ProgramSession session(CONTO_PROGRAM, GetParam());
+  ASSERT_TRUE(
+      Play(session, {{kStart, "100\n"}, {kMenu, "1\n"}, {kDeposit, ""}}));
+  EXPECT_EQ(session.ReadToEnd(kStepTimeout), kGoodbye);
+  EXPECT_EQ(session.Wait(kStepTimeout), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, SessionTest,
+                         testing::Values(Connection::kTerminal,
+                                         Connection::kPipes),
+                         testing::PrintToStringParamName());
+
+}  // namespace
