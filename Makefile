@@ -1,19 +1,27 @@
-# Thin front door over CMake: `make run` and `make test` configure and build
-# on the way, so a fresh clone needs nothing else.
+# Front door over CMake: every target configures and builds what it needs,
+# so a fresh clone needs nothing else. Configure and build progress is
+# dropped (errors still reach standard error): standard output is the
+# program's and the tests'.
 BUILD ?= build
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run test clean
+SANITIZERS := -fsanitize=address,undefined -fno-sanitize-recover=all \
+	-fno-omit-frame-pointer
+SOURCES := $(wildcard src/*.cc src/*.h tests/*.cc tests/*.h fuzz/*.cc bench/*.cc)
+
+.PHONY: all build run test sanitize fuzz check bench clean
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >&2
+# configure DIR, FLAGS: once, when DIR has no cache yet; the build itself
+# configures again whenever a CMakeLists.txt changes.
+configure = test -f $(1)/CMakeCache.txt || cmake -S . -B $(1) $(2) >/dev/null
 
-# Build chatter goes to standard error: standard output is the program's.
-build: $(BUILD)/CMakeCache.txt
-	@cmake --build $(BUILD) --parallel >&2
+build:
+	@$(call configure,$(BUILD),$(CMAKE_FLAGS))
+	@cmake --build $(BUILD) --parallel >/dev/null
 
 run: build
 	@exec ./$(BUILD)/conto
@@ -21,5 +29,41 @@ run: build
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure --parallel 2
 
+# The program and every test built with AddressSanitizer and UBSan; any
+# report fails the run.
+sanitize:
+	@$(call configure,build-sanitize,-DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_CXX_FLAGS="$(SANITIZERS)")
+	@cmake --build build-sanitize --parallel >/dev/null
+	@ctest --test-dir build-sanitize --output-on-failure --parallel 2
+
+# libFuzzer over the menu loop for FUZZ_SECONDS, sanitizers on. New inputs
+# go to build-fuzz/corpus; fuzz/corpus holds the committed seeds.
+fuzz:
+	@$(call configure,build-fuzz,-DCMAKE_CXX_COMPILER=clang++ \
+		-DCONTO_FUZZ=ON -DBUILD_TESTING=OFF)
+	@cmake --build build-fuzz --target conto_fuzz --parallel >/dev/null
+	@mkdir -p build-fuzz/corpus
+	@./build-fuzz/conto_fuzz -max_total_time=$(FUZZ_SECONDS) \
+		-print_final_stats=1 -artifact_prefix=build-fuzz/ \
+		-dict=fuzz/conto.dict build-fuzz/corpus fuzz/corpus
+
+# Warning-free on both compilers with -Werror (tests run on each), cppcheck
+# clean, and formatted as .clang-format says.
+check:
+	@for compiler in g++ clang++; do \
+		$(call configure,build-$$compiler,-DCMAKE_CXX_COMPILER=$$compiler \
+			-DCONTO_WERROR=ON) && \
+		cmake --build build-$$compiler --parallel >/dev/null && \
+		ctest --test-dir build-$$compiler --parallel 2 | tail -n 3 || exit 1; \
+	done
+	@cppcheck --enable=warning,performance,portability --std=c++17 \
+		--error-exitcode=1 --quiet src/
+	@clang-format --dry-run --Werror $(SOURCES)
+	@echo "check: clean on g++ and clang++, cppcheck and clang-format"
+
+bench: build
+	@./$(BUILD)/conto_bench ./$(BUILD)/conto
+
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) build-sanitize build-fuzz build-g++ build-clang++

@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 
 #include "menu.h"
 #include "standard_streams.h"
@@ -16,35 +17,43 @@ namespace {
 
 constexpr char kGoodbye[] = "grazie per aver scelto noi!!!\n";
 
-// Any line the dialogue can produce, the numbers in their formats.
-const std::regex& DialogueLine() {
+// The lines the program writes without a number in them.
+bool IsFixedLine(const std::string& line) {
+  static const std::unordered_set<std::string> fixed = {
+      " Qual e' il valore iniziale del tuo saldo? ",
+      "scegli una delle seguenti opzioni:",
+      "*************************************",
+      " versamento(1)",
+      " prelevare(2)",
+      " numerazione(3)",
+      " visualizzazione(4)",
+      " azzerramento(5)",
+      " esci(6)",
+      "quanto importo vuoi versare al saldo? ",
+      "quanto importo vuoi prelevare dal saldo? ",
+      "Il saldo adesso e' azzerrato: 0",
+      "Hai inserito un valore sbagliato, riprova",
+      "Hai inseritoun valore sbagliato. Rprova!",
+      "grazie per aver scelto noi!!!",
+  };
+  return fixed.count(line) > 0;
+}
+
+// The lines that carry a number, each number in its format.
+const std::regex& NumberedLine() {
   static const std::regex line([] {
     const std::string integer = "-?(0|[1-9][0-9]*)";
-    const std::string positive = "[1-9][0-9]*";
+    const std::string count = "(0|[1-9][0-9]*)";
     const std::string balance =
         "-?(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?(e[-+][0-9][0-9]+)?";
     const std::string lines[] = {
-        " Qual e' il valore iniziale del tuo saldo\\? ",
-        "(" + integer + ")?scegli una delle seguenti opzioni:",
-        "\\*{37}",
-        " versamento\\(1\\)",
-        " prelevare\\(2\\)",
-        " numerazione\\(3\\)",
-        " visualizzazione\\(4\\)",
-        " azzerramento\\(5\\)",
-        " esci\\(6\\)",
-        "quanto importo vuoi versare al saldo\\? ",
-        "quanto importo vuoi prelevare dal saldo\\? ",
+        integer + "scegli una delle seguenti opzioni:",
         "Il tuo saldo adesso e' di " + balance +
-            " euro, hai versato un totale di " + positive + " euro",
-        "Hai effettuato un versamento (0|" + positive + ")volte",
-        "hai effettuato un prelievo(0|" + positive + ") volte",
+            " euro, hai versato un totale di [1-9][0-9]* euro",
+        "Hai effettuato un versamento " + count + "volte",
+        "hai effettuato un prelievo" + count + " volte",
         "Il tuosaldo attuale e' di: " + balance,
-        "Il saldo adesso e' azzerrato: 0",
         "Il saldo adesso e' tornato normale: " + balance,
-        "Hai inserito un valore sbagliato, riprova",
-        "Hai inseritoun valore sbagliato\\. Rprova!",
-        "grazie per aver scelto noi!!!",
     };
     std::string any;
     for (const std::string& one : lines) any += (any.empty() ? "" : "|") + one;
@@ -64,7 +73,8 @@ void Require(bool holds, const char* what, const std::string& output) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  StandardStreams streams(std::string(reinterpret_cast<const char*>(data), size));
+  StandardStreams streams(
+      std::string(reinterpret_cast<const char*>(data), size));
   const int status = menu();
   const std::string output = streams.TakeOutput();
 
@@ -76,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
           "the output does not end with the goodbye line", output);
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
-    Require(std::regex_match(line, DialogueLine()),
+    Require(IsFixedLine(line) || std::regex_match(line, NumberedLine()),
             ("a line the program may not write: " + line).c_str(), output);
   }
   return 0;
