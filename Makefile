@@ -11,7 +11,7 @@ SANITIZERS := -fsanitize=address,undefined -fno-sanitize-recover=all \
 	-fno-omit-frame-pointer
 SOURCES := $(wildcard src/*.cc src/*.h tests/*.cc tests/*.h fuzz/*.cc bench/*.cc)
 
-.PHONY: all build run test sanitize fuzz check bench clean
+.PHONY: all build run test sanitize fuzz check bench package clean
 
 all: build
 
@@ -64,6 +64,10 @@ check:
 
 bench: build
 	@./$(BUILD)/conto_bench ./$(BUILD)/conto
+
+# The Debian package, in $(BUILD).
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	@rm -rf $(BUILD) build-sanitize build-fuzz build-g++ build-clang++
