@@ -40,7 +40,8 @@ class ProgramSession {
   int Wait(std::chrono::milliseconds timeout);
 
  private:
-  // Reads into `output` until `done` or the deadline; false at end of output.
+  // Appends what the program wrote next to pending_; false once the program
+  // has closed its output or the deadline has passed.
   bool ReadSome(std::chrono::steady_clock::time_point deadline);
 
   Connection connection_;
