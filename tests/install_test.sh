@@ -23,15 +23,15 @@ ${menu}quanto importo vuoi prelevare dal saldo?
 240${menu}grazie per aver scelto noi!!!
 " >"$work/expected"
 
-# check_installed ROOT: ROOT/bin/conto answers a withdrawal exactly, and
-# ROOT/share/man/man1/conto.1 renders without a warning, in plain ASCII.
+# check_installed ROOT PAGE: ROOT/bin/conto answers a withdrawal exactly, and
+# ROOT/share/man/man1/PAGE renders without a warning, in plain ASCII.
 check_installed() {
-  local root=$1 status=0
+  local root=$1 page=$2 status=0
   printf '500\n2\n250\n6\n' | "$root/bin/conto" >"$work/actual" || status=$?
   cmp "$work/expected" "$work/actual"
   [ "$status" -eq 0 ] || { echo "$root/bin/conto exited with $status"; return 1; }
 
-  LANG=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man1/conto.1" \
+  LANG=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man1/$page" \
     >"$work/page" 2>"$work/warnings"
   if [ -s "$work/warnings" ]; then
     echo "the manual renders with warnings:"
@@ -48,12 +48,12 @@ check_installed() {
 }
 
 "$cmake_bin/cmake" --install "$build" --prefix "$work/prefix" >/dev/null
-check_installed "$work/prefix"
+check_installed "$work/prefix" conto.1
 
 "$cmake_bin/cpack" -G DEB --config "$build/CPackConfig.cmake" \
   -B "$work/package" >/dev/null
 deb=$(echo "$work"/package/conto_*.deb)
 dpkg-deb -x "$deb" "$work/root"
-check_installed "$work/root/usr"
+check_installed "$work/root/usr" conto.1.gz
 dpkg-deb -f "$deb" Depends | grep -q 'libc6'
 echo "installed, packaged, ran and rendered"
