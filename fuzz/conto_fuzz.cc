@@ -10,32 +10,21 @@
 #include <string>
 #include <unordered_set>
 
+#include "dialogue_texts.h"
 #include "menu.h"
 #include "standard_streams.h"
 
 namespace {
 
-constexpr char kGoodbye[] = "grazie per aver scelto noi!!!\n";
-
 // The lines the program writes without a number in them.
 bool IsFixedLine(const std::string& line) {
-  static const std::unordered_set<std::string> fixed = {
-      " Qual e' il valore iniziale del tuo saldo? ",
-      "scegli una delle seguenti opzioni:",
-      "*************************************",
-      " versamento(1)",
-      " prelevare(2)",
-      " numerazione(3)",
-      " visualizzazione(4)",
-      " azzerramento(5)",
-      " esci(6)",
-      "quanto importo vuoi versare al saldo? ",
-      "quanto importo vuoi prelevare dal saldo? ",
-      "Il saldo adesso e' azzerrato: 0",
-      "Hai inserito un valore sbagliato, riprova",
-      "Hai inseritoun valore sbagliato. Rprova!",
-      "grazie per aver scelto noi!!!",
-  };
+  static const std::unordered_set<std::string> fixed = [] {
+    std::unordered_set<std::string> lines = {"Il saldo adesso e' azzerrato: 0"};
+    std::istringstream texts(kStart + kMenu + kDeposit + kWithdraw +
+                             kWrongChoice + kWrongValue + kGoodbye);
+    for (std::string text; std::getline(texts, text);) lines.insert(text);
+    return lines;
+  }();
   return fixed.count(line) > 0;
 }
 
@@ -79,10 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string output = streams.TakeOutput();
 
   Require(status == 0, "the loop returned a non-zero status", output);
-  const std::string goodbye = kGoodbye;
-  Require(output.size() >= goodbye.size() &&
-              output.compare(output.size() - goodbye.size(), goodbye.size(),
-                             goodbye) == 0,
+  Require(output.size() >= kGoodbye.size() &&
+              output.compare(output.size() - kGoodbye.size(), kGoodbye.size(),
+                             kGoodbye) == 0,
           "the output does not end with the goodbye line", output);
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {

@@ -98,12 +98,7 @@ std::string ProgramSession::Read(std::size_t size,
 }
 
 std::string ProgramSession::ReadToEnd(std::chrono::milliseconds timeout) {
-  const Clock::time_point deadline = Clock::now() + timeout;
-  while (ReadSome(deadline)) {
-  }
-  std::string rest;
-  rest.swap(pending_);
-  return rest;
+  return Read(std::string::npos, timeout);
 }
 
 void ProgramSession::Type(const std::string& text) {
