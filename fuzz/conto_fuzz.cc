@@ -64,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   StandardStreams streams(
       std::string(reinterpret_cast<const char*>(data), size));
-  const int status = menu();
+  const Esito esito = esegui_dialogo();
   const std::string output = streams.TakeOutput();
 
-  Require(status == 0, "the loop returned a non-zero status", output);
+  Require(esito == Esito::concluso, "the run did not end normally", output);
   Require(output.size() >= kGoodbye.size() &&
               output.compare(output.size() - kGoodbye.size(), kGoodbye.size(),
                              kGoodbye) == 0,

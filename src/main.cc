@@ -5,5 +5,5 @@
 int main() {
   // Every line is flushed by hand, so the C streams need not be kept in step.
   std::ios::sync_with_stdio(false);
-  return menu();
+  return esegui_dialogo() == Esito::concluso ? 0 : 1;
 }

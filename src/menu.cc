@@ -82,7 +82,7 @@ bool esegui(conto& account, std::int32_t scelta) {
 
 }  // namespace
 
-int menu() {
+Esito esegui_dialogo() {
   float saldo_iniziale = 0;
   Lettura lettura;
   do {
@@ -109,5 +109,5 @@ int menu() {
     }
   }
   std::cout << "grazie per aver scelto noi!!!" << std::endl;
-  return 0;
+  return Esito::concluso;
 }

@@ -5,7 +5,10 @@
 #ifndef CONTO_MENU_H_
 #define CONTO_MENU_H_
 
-// Returns the exit status of the run, always 0.
-int menu();
+// How a run ended: normally (the exit choice or the end of the input), or
+// because standard input could not be read or standard output written.
+enum class Esito { concluso, lettura_fallita, scrittura_fallita };
+
+Esito esegui_dialogo();
 
 #endif  // CONTO_MENU_H_

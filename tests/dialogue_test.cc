@@ -91,7 +91,7 @@ class DialogueTest : public testing::TestWithParam<Dialogue> {};
 
 TEST_P(DialogueTest, WritesExactlyTheExpectedText) {
   StandardStreams streams(GetParam().input);
-  EXPECT_EQ(menu(), 0);
+  EXPECT_EQ(esegui_dialogo(), Esito::concluso);
   EXPECT_EQ(streams.TakeOutput(), GetParam().output);
 }
 
