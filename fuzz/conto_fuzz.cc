@@ -21,7 +21,7 @@ bool IsFixedLine(const std::string& line) {
   static const std::unordered_set<std::string> fixed = [] {
     std::unordered_set<std::string> lines = {"Il saldo adesso e' azzerrato: 0"};
     std::istringstream texts(kStart + kMenu + kDeposit + kWithdraw +
-                             kWrongChoice + kWrongValue + kGoodbye);
+                             kMenuRefusal + kAccountRefusal + kGoodbye);
     for (std::string text; std::getline(texts, text);) lines.insert(text);
     return lines;
   }();

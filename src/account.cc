@@ -4,6 +4,14 @@
 
 #include "arithmetic.h"
 
+namespace {
+
+// The account's own refusal, of an amount it will not take.
+constexpr char kImportoRifiutato[] =
+    "Hai inserito un valore sbagliato, riprova";
+
+}  // namespace
+
 // The balance goes out widened to double in the stream's default notation:
 // six significant digits, fixed or exponent form, trailing zeros dropped.
 

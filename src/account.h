@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <optional>
 
-// The line that refuses an amount the account will not take.
-inline constexpr char kImportoRifiutato[] =
-    "Hai inserito un valore sbagliato, riprova";
-
 class conto {
  public:
   // Takes any balance, zero and negative ones included.

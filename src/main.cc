@@ -1,9 +1,43 @@
+#include <unistd.h>
+
+#include <cstring>
 #include <iostream>
 
+#include "descriptor_buffers.h"
 #include "menu.h"
 
+namespace {
+
+// Writes the one line that says why the run failed, with the system's reason
+// when there is one.
+int segnala(const char* cosa, int errore) {
+  std::cerr << "conto: " << cosa;
+  if (errore != 0) std::cerr << ": " << std::strerror(errore);
+  std::cerr << '\n';
+  return 1;
+}
+
+}  // namespace
+
 int main() {
-  // Every line is flushed by hand, so the C streams need not be kept in step.
-  std::ios::sync_with_stdio(false);
-  return esegui_dialogo() == Esito::concluso ? 0 : 1;
+  DescriptorInputBuffer ingresso(STDIN_FILENO);
+  DescriptorOutputBuffer uscita(STDOUT_FILENO);
+  std::streambuf* const cin_originale = std::cin.rdbuf(&ingresso);
+  std::streambuf* const cout_originale = std::cout.rdbuf(&uscita);
+  const Esito esito = esegui_dialogo();
+  // The standard streams outlive these buffers.
+  std::cin.rdbuf(cin_originale);
+  std::cout.rdbuf(cout_originale);
+
+  switch (esito) {
+    case Esito::concluso:
+      return 0;
+    case Esito::lettura_fallita:
+      return segnala("impossibile leggere dall'ingresso standard",
+                     ingresso.error());
+    case Esito::scrittura_fallita:
+      return segnala("impossibile scrivere sull'uscita standard",
+                     uscita.error());
+  }
+  return 1;
 }

@@ -2,36 +2,44 @@
 
 #include <cstdint>
 #include <iostream>
-#include <limits>
 
 #include "account.h"
+#include "reader.h"
 
 namespace {
 
-constexpr char kSceltaRifiutata[] = "Hai inseritoun valore sbagliato. Rprova!";
+// The menu's own refusal: a choice outside the menu, or a value that cannot be
+// read. Amounts that can be read are judged by the account, with its own line.
+constexpr char kRifiuto[] = "Hai inseritoun valore sbagliato. Rprova!";
 
-enum class Lettura { valore, sbagliata, fine };
+// What a read leaves the loop with: a value, a refusal already answered, or
+// nothing more to read, because the input has ended or a stream has failed.
+enum class Passo { valore, rifiutato, fine };
 
-// Reads the next number. Only white space before the end of the input (or an
-// input that cannot be read at all) counts as the end; anything else that does
-// not form a number is a wrong value, dropped up to the end of its line.
+// Reads the next value. One that cannot be read is refused and the rest of its
+// line dropped. A failed write is noticed here, before anything more is read.
 template <typename Numero>
-Lettura leggi(Numero& numero) {
-  if (!(std::cin >> std::ws).good()) return Lettura::fine;
-  if (std::cin >> numero) return Lettura::valore;
-  std::cin.clear();
-  std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-  return Lettura::sbagliata;
+Passo leggi(Lettore& lettore, Numero& numero) {
+  if (!std::cout) return Passo::fine;
+  switch (lettore.leggi(numero)) {
+    case Lettura::valore:
+      return Passo::valore;
+    case Lettura::sbagliata:
+      lettore.scarta_riga();
+      std::cout << kRifiuto << std::endl;
+      return Passo::rifiutato;
+    case Lettura::fine:
+    case Lettura::guasto:
+      break;
+  }
+  return Passo::fine;
 }
 
-// Writes the prompt and reads an amount, refusing one that cannot be read.
-Lettura chiedi_importo(const char* domanda, std::int32_t& importo) {
-  std::cout << domanda << std::endl;
-  const Lettura lettura = leggi(importo);
-  if (lettura == Lettura::sbagliata) {
-    std::cout << kImportoRifiutato << std::endl;
-  }
-  return lettura;
+// Says goodbye, unless a stream has failed, and tells how the run ended.
+Esito concludi() {
+  if (std::cin.bad()) return Esito::lettura_fallita;
+  if (std::cout) std::cout << "grazie per aver scelto noi!!!" << std::endl;
+  return std::cout ? Esito::concluso : Esito::scrittura_fallita;
 }
 
 void scrivi_menu() {
@@ -45,25 +53,31 @@ void scrivi_menu() {
             << " esci(6)" << std::endl;
 }
 
-// Carries out one choice other than exit. Returns false once the input has
-// ended while the choice waited for its amount.
-bool esegui(conto& account, std::int32_t scelta) {
+Passo chiedi_importo(Lettore& lettore, const char* domanda,
+                     std::int32_t& importo) {
+  std::cout << domanda << std::endl;
+  return leggi(lettore, importo);
+}
+
+// Carries out one choice other than exit. Returns false once nothing more can
+// be read.
+bool esegui_scelta(conto& account, Lettore& lettore, std::int32_t scelta) {
   std::int32_t importo = 0;
   switch (scelta) {
     case 1: {
-      const Lettura lettura =
-          chiedi_importo("quanto importo vuoi versare al saldo? ", importo);
-      if (lettura == Lettura::valore) account.versamento(importo);
-      return lettura != Lettura::fine;
+      const Passo passo = chiedi_importo(
+          lettore, "quanto importo vuoi versare al saldo? ", importo);
+      if (passo != Passo::valore) return passo == Passo::rifiutato;
+      account.versamento(importo);
+      return true;
     }
     case 2: {
-      const Lettura lettura =
-          chiedi_importo("quanto importo vuoi prelevare dal saldo? ", importo);
-      if (lettura == Lettura::valore) {
-        // The new balance ends no line: the next menu follows it directly.
-        if (const auto saldo = account.prelevare(importo)) std::cout << *saldo;
-      }
-      return lettura != Lettura::fine;
+      const Passo passo = chiedi_importo(
+          lettore, "quanto importo vuoi prelevare dal saldo? ", importo);
+      if (passo != Passo::valore) return passo == Passo::rifiutato;
+      // The new balance ends no line: the next menu follows it directly.
+      if (const auto saldo = account.prelevare(importo)) std::cout << *saldo;
+      return true;
     }
     case 3:
       account.numerazione();
@@ -75,7 +89,7 @@ bool esegui(conto& account, std::int32_t scelta) {
       account.azzerramento(0);
       return true;
     default:
-      std::cout << kSceltaRifiutata << std::endl;
+      std::cout << kRifiuto << std::endl;
       return true;
   }
 }
@@ -83,31 +97,23 @@ bool esegui(conto& account, std::int32_t scelta) {
 }  // namespace
 
 Esito esegui_dialogo() {
+  Lettore lettore(std::cin);
   float saldo_iniziale = 0;
-  Lettura lettura;
-  do {
+  for (;;) {
     std::cout << " Qual e' il valore iniziale del tuo saldo? " << std::endl;
-    lettura = leggi(saldo_iniziale);
-    if (lettura == Lettura::sbagliata) {
-      std::cout << kImportoRifiutato << std::endl;
-    }
-  } while (lettura == Lettura::sbagliata);
-
-  if (lettura == Lettura::valore) {
-    conto account(saldo_iniziale);
-    for (;;) {
-      scrivi_menu();
-      std::int32_t scelta = 0;
-      lettura = leggi(scelta);
-      if (lettura == Lettura::sbagliata) {
-        std::cout << kSceltaRifiutata << std::endl;
-        continue;
-      }
-      if (lettura == Lettura::fine || scelta == 6 || !esegui(account, scelta)) {
-        break;
-      }
-    }
+    const Passo passo = leggi(lettore, saldo_iniziale);
+    if (passo == Passo::fine) return concludi();
+    if (passo == Passo::valore) break;
   }
-  std::cout << "grazie per aver scelto noi!!!" << std::endl;
-  return Esito::concluso;
+
+  conto account(saldo_iniziale);
+  for (;;) {
+    scrivi_menu();
+    std::int32_t scelta = 0;
+    const Passo passo = leggi(lettore, scelta);
+    if (passo == Passo::fine) return concludi();
+    if (passo == Passo::rifiutato) continue;
+    if (scelta == 6) return concludi();
+    if (!esegui_scelta(account, lettore, scelta)) return concludi();
+  }
 }

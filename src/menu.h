@@ -2,11 +2,14 @@
 // initial balance, then writes the menu and carries out each choice until the
 // user picks exit or the input ends. A value that cannot be read is refused
 // and the rest of its input line dropped, so every finite input ends the run.
+// Once the input has ended nothing more is read, and once either stream has
+// failed the run stops at once.
 #ifndef CONTO_MENU_H_
 #define CONTO_MENU_H_
 
-// How a run ended: normally (the exit choice or the end of the input), or
-// because standard input could not be read or standard output written.
+// How a run ended: normally, by the exit choice or the end of the input, with
+// the goodbye line; or because standard input could not be read or standard
+// output written, without it.
 enum class Esito { concluso, lettura_fallita, scrittura_fallita };
 
 Esito esegui_dialogo();

@@ -30,8 +30,9 @@ TEST(Versamento, RefusesZeroAndLessAndChangesNothing) {
   account.versamento(INT32_MIN);
   account.numerazione();
   account.visualizzazione();
-  EXPECT_EQ(streams.TakeOutput(), kWrongValue + kWrongValue + kWrongValue +
-                                      Counts(0, 0) + Balance("100"));
+  EXPECT_EQ(streams.TakeOutput(), kAccountRefusal + kAccountRefusal +
+                                      kAccountRefusal + Counts(0, 0) +
+                                      Balance("100"));
 }
 
 TEST(Versamento, CountsADepositTooSmallToChangeTheBalance) {
@@ -85,7 +86,7 @@ TEST(Prelevare, TakesTheAmountAndItsFee) {
         << c.balance << " - " << c.amount;
     account.visualizzazione();
     account.numerazione();
-    EXPECT_EQ(streams.TakeOutput(), (c.result ? "" : kWrongValue) +
+    EXPECT_EQ(streams.TakeOutput(), (c.result ? "" : kAccountRefusal) +
                                         Balance(c.shown_after) +
                                         Counts(0, c.result ? 1 : 0))
         << c.balance << " - " << c.amount;

@@ -1,10 +1,13 @@
+#include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "dialogue_texts.h"
 #include "menu.h"
+#include "scripted_buffers.h"
 #include "standard_streams.h"
 
 namespace {
@@ -32,23 +35,23 @@ const Dialogue kDialogues[] = {
      kStart + kMenu + kWithdraw + "-4" + kMenu + Balance("-4.5") + kMenu +
          kGoodbye},
     {"refused_withdrawal_writes_no_number", "100\n2\n100\n6\n",
-     kStart + kMenu + kWithdraw + kWrongValue + kMenu + kGoodbye},
+     kStart + kMenu + kWithdraw + kAccountRefusal + kMenu + kGoodbye},
     {"counts", "100\n1\n10\n2\n5\n1\n0\n3\n6\n",
      kStart + kMenu + kDeposit + Deposited("110", "10") + kMenu + kWithdraw +
-         "105" + kMenu + kDeposit + kWrongValue + kMenu + Counts(1, 1) + kMenu +
-         kGoodbye},
+         "105" + kMenu + kDeposit + kAccountRefusal + kMenu + Counts(1, 1) +
+         kMenu + kGoodbye},
     {"reset_display", "150\n5\n4\n6\n",
      kStart + kMenu + Reset("150") + kMenu + Balance("150") + kMenu + kGoodbye},
     {"choices_out_of_range", "100\n0\n7\n-3\n6\n",
-     kStart + kMenu + kWrongChoice + kMenu + kWrongChoice + kMenu +
-         kWrongChoice + kMenu + kGoodbye},
+     kStart + kMenu + kMenuRefusal + kMenu + kMenuRefusal + kMenu +
+         kMenuRefusal + kMenu + kGoodbye},
 
     // How values are read.
     {"several_values_on_one_line", "100 1 50\t2 \t 5 4 6",
      kStart + kMenu + kDeposit + Deposited("150", "50") + kMenu + kWithdraw +
          "145" + kMenu + Balance("145") + kMenu + kGoodbye},
     {"zero_and_negative_initial_balance", "0\n2\n0\n6\n",
-     kStart + kMenu + kWithdraw + kWrongValue + kMenu + kGoodbye},
+     kStart + kMenu + kWithdraw + kAccountRefusal + kMenu + kGoodbye},
     {"negative_fractional_balance", "-50.25\n4\n6\n",
      kStart + kMenu + Balance("-50.25") + kMenu + kGoodbye},
     {"signs_and_exponents", "+1.5e2\n1\n+5\n6\n",
@@ -60,21 +63,39 @@ const Dialogue kDialogues[] = {
          kMenu + kGoodbye},
 
     // Wrong input: refused, the rest of the line dropped, then asked again.
-    {"wrong_initial_balances", "abc 5\n1e39\ninf\nnan\n-1e39 7\n.\n100\n6\n",
-     kStart + kWrongValue + kStart + kWrongValue + kStart + kWrongValue +
-         kStart + kWrongValue + kStart + kWrongValue + kStart + kWrongValue +
-         kStart + kMenu + kGoodbye},
+    {"wrong_initial_balances",
+     "abc 5\n1e39\ninf\nnan\n-1e39 7\n.\n-x\n100\n6\n",
+     kStart + kMenuRefusal + kStart + kMenuRefusal + kStart + kMenuRefusal +
+         kStart + kMenuRefusal + kStart + kMenuRefusal + kStart + kMenuRefusal +
+         kStart + kMenuRefusal + kStart + kMenu + kGoodbye},
     {"wrong_choice_drops_its_line", "100\nabc 6\n99999999999\n6\n",
-     kStart + kMenu + kWrongChoice + kMenu + kWrongChoice + kMenu + kGoodbye},
+     kStart + kMenu + kMenuRefusal + kMenu + kMenuRefusal + kMenu + kGoodbye},
     {"wrong_amounts", "100\n1\nabc 6\n2\n-2147483649\n1\n2147483648\n4\n6\n",
-     kStart + kMenu + kDeposit + kWrongValue + kMenu + kWithdraw + kWrongValue +
-         kMenu + kDeposit + kWrongValue + kMenu + Balance("100") + kMenu +
-         kGoodbye},
+     kStart + kMenu + kDeposit + kMenuRefusal + kMenu + kWithdraw +
+         kMenuRefusal + kMenu + kDeposit + kMenuRefusal + kMenu +
+         Balance("100") + kMenu + kGoodbye},
     {"fractional_amount_leaves_its_fraction_to_the_choice", "100\n1\n50.5\n6\n",
-     kStart + kMenu + kDeposit + Deposited("150", "50") + kMenu + kWrongChoice +
+     kStart + kMenu + kDeposit + Deposited("150", "50") + kMenu + kMenuRefusal +
          kMenu + kGoodbye},
-    {"hexadecimal_balance_reads_its_leading_zero", "0x10\n6\n",
-     kStart + kMenu + kWrongChoice + kMenu + kGoodbye},
+    // A marker, with or without its sign, that no digit follows is no
+    // exponent: it stays for the next read, which refuses it.
+    {"dangling_exponent_stays_for_the_next_read", "1e\n4\n6\n",
+     kStart + kMenu + kMenuRefusal + kMenu + Balance("1") + kMenu + kGoodbye},
+    {"amount_followed_by_an_exponent_marker", "100\n1\n50e3\n6\n",
+     kStart + kMenu + kDeposit + Deposited("150", "50") + kMenu + kMenuRefusal +
+         kMenu + kGoodbye},
+    {"infinity_and_hexadecimal_are_no_numbers", "infinity\n0x10\n6\n",
+     kStart + kMenuRefusal + kStart + kMenu + kMenuRefusal + kMenu + kGoodbye},
+    {"negative_balance_too_small_for_a_float_is_minus_zero", "-1e-50\n4\n6\n",
+     kStart + kMenu + Balance("-0") + kMenu + kGoodbye},
+    // Exactly halfway between two floats the balance ties to the even one;
+    // a single non-zero digit a million places on decides it upwards.
+    {"long_balance_on_a_tie",
+     "16777217." + std::string(1'000'000, '0') + "\n2\n0\n6\n",
+     kStart + kMenu + kWithdraw + "16777216" + kMenu + kGoodbye},
+    {"long_balance_just_above_a_tie",
+     "16777217." + std::string(1'000'000, '0') + "1\n2\n0\n6\n",
+     kStart + kMenu + kWithdraw + "16777218" + kMenu + kGoodbye},
 
     // End of input at each read, as if exit had been chosen.
     {"end_before_the_balance", "", kStart + kGoodbye},
@@ -84,7 +105,9 @@ const Dialogue kDialogues[] = {
     {"end_before_a_withdrawal", "100\n2",
      kStart + kMenu + kWithdraw + kGoodbye},
     {"end_after_a_wrong_choice", "100\nabc",
-     kStart + kMenu + kWrongChoice + kMenu + kGoodbye},
+     kStart + kMenu + kMenuRefusal + kMenu + kGoodbye},
+    {"end_inside_a_refused_balance", "1e39",
+     kStart + kMenuRefusal + kStart + kGoodbye},
 };
 
 class DialogueTest : public testing::TestWithParam<Dialogue> {};
@@ -100,5 +123,83 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Dialogue>& param_info) {
       return std::string(param_info.param.name);
     });
+
+// Runs whose input is read piece by piece, each piece as one refill of the
+// stream (as a terminal delivers lines), and whose output may fail.
+struct Stop {
+  const char* name;
+  std::vector<std::string> pieces;
+  PiecewiseInput::After after;
+  std::size_t output_capacity;
+  std::string output;
+  Esito esito;
+  int refills;  // how far the input was read
+};
+
+void PrintTo(const Stop& stop, std::ostream* os) { *os << stop.name; }
+
+const std::size_t kRoomForAll = std::string::npos;
+const std::vector<std::string> kBalanceThenExit = {"100\n", "6\n"};
+
+const Stop kStops[] = {
+    // A failed write stops the run before anything more is read.
+    {"output_fails_at_once", kBalanceThenExit, PiecewiseInput::After::kEnd, 0,
+     "", Esito::scrittura_fallita, 0},
+    {"output_fails_in_the_menu", kBalanceThenExit, PiecewiseInput::After::kEnd,
+     kStart.size() + 10, kStart + kMenu.substr(0, 10), Esito::scrittura_fallita,
+     1},
+    {"output_fails_at_the_goodbye", kBalanceThenExit,
+     PiecewiseInput::After::kEnd, kStart.size() + kMenu.size(), kStart + kMenu,
+     Esito::scrittura_fallita, 2},
+    // A failed read stops the run without a goodbye.
+    {"input_fails_at_once",
+     {},
+     PiecewiseInput::After::kFailure,
+     kRoomForAll,
+     kStart,
+     Esito::lettura_fallita,
+     1},
+    {"input_fails_inside_an_amount",
+     {"100\n", "1\n", "5"},
+     PiecewiseInput::After::kFailure,
+     kRoomForAll,
+     kStart + kMenu + kDeposit,
+     Esito::lettura_fallita,
+     4},
+    // The first end of the input ends the run, even where more would follow.
+    {"end_inside_a_refused_balance",
+     {"1e39", kEndOfInput, "100\n", "6\n"},
+     PiecewiseInput::After::kEnd,
+     kRoomForAll,
+     kStart + kMenuRefusal + kStart + kGoodbye,
+     Esito::concluso,
+     2},
+    {"end_after_a_sign_as_a_choice",
+     {"100\n", "-", kEndOfInput, "6\n"},
+     PiecewiseInput::After::kEnd,
+     kRoomForAll,
+     kStart + kMenu + kMenuRefusal + kMenu + kGoodbye,
+     Esito::concluso,
+     3},
+};
+
+class StopTest : public testing::TestWithParam<Stop> {};
+
+TEST_P(StopTest, WhereAStreamEndsOrFails) {
+  const Stop& stop = GetParam();
+  PiecewiseInput input(stop.pieces, stop.after);
+  FailingOutput output(stop.output_capacity);
+  {
+    StandardStreams streams(&input, &output);
+    EXPECT_EQ(esegui_dialogo(), stop.esito);
+  }
+  EXPECT_EQ(output.written(), stop.output);
+  EXPECT_EQ(input.refills(), stop.refills);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, StopTest, testing::ValuesIn(kStops),
+                         [](const testing::TestParamInfo<Stop>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 }  // namespace

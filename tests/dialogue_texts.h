@@ -19,9 +19,9 @@ inline const std::string kMenu =
 inline const std::string kDeposit = "quanto importo vuoi versare al saldo? \n";
 inline const std::string kWithdraw =
     "quanto importo vuoi prelevare dal saldo? \n";
-inline const std::string kWrongChoice =
+inline const std::string kMenuRefusal =
     "Hai inseritoun valore sbagliato. Rprova!\n";
-inline const std::string kWrongValue =
+inline const std::string kAccountRefusal =
     "Hai inserito un valore sbagliato, riprova\n";
 inline const std::string kGoodbye = "grazie per aver scelto noi!!!\n";
 

@@ -71,6 +71,31 @@ TEST_P(SessionTest, EndOfInputSaysGoodbye) {
   EXPECT_EQ(session.Wait(kStepTimeout), 0);
 }
 
+// At a terminal, the end-of-file key after a half-typed line hands over that
+// line; a second one ends the input. The run must end then, not wait for more.
+TEST(TerminalSession, EndsAtTheFirstEndOfInputAfterAnUnfinishedValue) {
+  struct Case {
+    std::vector<Step> steps;
+    std::string typed;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {{}, "1e39", kMenuRefusal + kStart + kGoodbye},
+      {{{kStart, "100\n"}}, "-", kMenuRefusal + kMenu + kGoodbye},
+  };
+  for (const Case& c : cases) {
+    ProgramSession session(CONTO_PROGRAM, Connection::kTerminal);
+    ASSERT_TRUE(Play(session, c.steps));
+    const std::string prompt = c.steps.empty() ? kStart : kMenu;
+    ASSERT_EQ(session.Read(prompt.size(), kStepTimeout), prompt);
+    session.Type(c.typed);
+    session.EndInput();
+    session.EndInput();
+    EXPECT_EQ(session.ReadToEnd(kStepTimeout), c.rest) << c.typed;
+    EXPECT_EQ(session.Wait(kStepTimeout), 0) << c.typed;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Program, SessionTest,
                          testing::Values(Connection::kTerminal,
                                          Connection::kPipes),

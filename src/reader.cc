@@ -1,0 +1,193 @@
+#include "reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+using Traits = std::istream::traits_type;
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+// No float midpoint, the only places where a decimal value's rounding can
+// change, has more than 113 significant digits: the longest are the odd
+// multiples of 2^-150 just below 2^-125. A number cut after more digits than
+// that, with one non-zero digit standing for whatever non-zero digits were
+// cut, therefore rounds exactly as the whole number does.
+constexpr int kCifreTenute = 160;
+
+// Far beyond every exponent that can still give a finite non-zero float,
+// yet small enough that neither the sum of two nor ten times one overflows.
+constexpr std::int64_t kEsponenteMassimo = 100'000'000'000'000'000;
+
+std::int64_t limitato(std::int64_t esponente) {
+  return std::clamp(esponente, -kEsponenteMassimo, kEsponenteMassimo);
+}
+
+// A decimal number read digit by digit into fixed memory: its leading
+// significant digits, whether any digit after them is non-zero, and the
+// power of ten that places them.
+class Decimale {
+ public:
+  void aggiungi_cifra(char cifra, bool dopo_il_punto) {
+    if (quante_ == 0 && cifra == '0') {
+      if (dopo_il_punto) esponente_ = limitato(esponente_ - 1);
+      return;
+    }
+    if (quante_ < kCifreTenute) {
+      cifre_[quante_++] = cifra;
+    } else if (cifra != '0') {
+      tagliate_non_nulle_ = true;
+    }
+    if (!dopo_il_punto) esponente_ = limitato(esponente_ + 1);
+  }
+
+  void moltiplica_per_potenza_di_dieci(std::int64_t esponente) {
+    esponente_ = limitato(esponente_ + esponente);
+  }
+
+  // The nearest float, ties to even; infinite beyond the float range.
+  float in_float(bool negativo) const {
+    if (quante_ == 0) return negativo ? -0.0f : 0.0f;
+    // The standard library converts a short text of our own making: digits
+    // and an exponent, nothing a locale or a library reads differently.
+    char testo[1 + kCifreTenute + 1 + 1 + 8];
+    char* fine = testo;
+    if (negativo) *fine++ = '-';
+    fine = std::copy(cifre_, cifre_ + quante_, fine);
+    if (tagliate_non_nulle_) *fine++ = '1';
+    // The digits stand for 0.cifre; read as a whole number they are ten to
+    // the count of digits larger.
+    const int scritte = quante_ + (tagliate_non_nulle_ ? 1 : 0);
+    const std::int64_t esponente = esponente_ - scritte;
+    *fine++ = 'e';
+    fine = std::to_chars(fine, testo + sizeof testo - 1,
+                         std::clamp<std::int64_t>(esponente, -100'000, 100'000))
+               .ptr;
+    *fine = '\0';
+    return std::strtof(testo, nullptr);
+  }
+
+ private:
+  char cifre_[kCifreTenute] = {};
+  int quante_ = 0;
+  bool tagliate_non_nulle_ = false;
+  std::int64_t esponente_ = 0;  // the value is 0.cifre_ times 10^esponente_
+};
+
+}  // namespace
+
+Lettore::Lettore(std::istream& ingresso) : ingresso_(ingresso) {}
+
+int Lettore::guarda() {
+  if (quanti_restituiti_ > 0) return Traits::to_int_type(restituiti_[0]);
+  return ingresso_.peek();
+}
+
+void Lettore::prendi() {
+  if (quanti_restituiti_ > 0) {
+    restituiti_[0] = restituiti_[1];
+    --quanti_restituiti_;
+    return;
+  }
+  ingresso_.ignore();
+}
+
+bool Lettore::salta_spazi() {
+  while (is_space(guarda())) prendi();
+  return !Traits::eq_int_type(guarda(), Traits::eof());
+}
+
+bool Lettore::prendi_segno() {
+  const int c = guarda();
+  if (c != '+' && c != '-') return false;
+  prendi();
+  return c == '-';
+}
+
+Lettura Lettore::esito_senza_numero() {
+  return ingresso_.bad() ? Lettura::guasto : Lettura::fine;
+}
+
+Lettura Lettore::leggi(std::int32_t& numero) {
+  if (!salta_spazi()) return esito_senza_numero();
+  const bool negativo = prendi_segno();
+  // Past 2^31 the value only has to stay too large.
+  constexpr std::int64_t kTroppo = (std::int64_t{1} << 31) + 1;
+  std::int64_t valore = 0;
+  bool con_cifre = false;
+  for (int c = guarda(); is_digit(c); c = guarda()) {
+    valore = std::min(valore * 10 + (c - '0'), kTroppo);
+    con_cifre = true;
+    prendi();
+  }
+  if (ingresso_.bad()) return Lettura::guasto;
+  const std::int64_t limite =
+      negativo ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
+               : std::numeric_limits<std::int32_t>::max();
+  if (!con_cifre || valore > limite) return Lettura::sbagliata;
+  numero = static_cast<std::int32_t>(negativo ? -valore : valore);
+  return Lettura::valore;
+}
+
+Lettura Lettore::leggi(float& numero) {
+  if (!salta_spazi()) return esito_senza_numero();
+  const bool negativo = prendi_segno();
+  Decimale decimale;
+  bool con_cifre = false;
+  bool dopo_il_punto = false;
+  for (int c = guarda(); is_digit(c) || (c == '.' && !dopo_il_punto);
+       c = guarda()) {
+    if (c == '.') {
+      dopo_il_punto = true;
+    } else {
+      decimale.aggiungi_cifra(static_cast<char>(c), dopo_il_punto);
+      con_cifre = true;
+    }
+    prendi();
+  }
+  if (con_cifre && (guarda() == 'e' || guarda() == 'E')) {
+    decimale.moltiplica_per_potenza_di_dieci(prendi_esponente());
+  }
+  if (ingresso_.bad()) return Lettura::guasto;
+  if (!con_cifre) return Lettura::sbagliata;
+  const float valore = decimale.in_float(negativo);
+  if (std::isinf(valore)) return Lettura::sbagliata;
+  numero = valore;
+  return Lettura::valore;
+}
+
+std::int64_t Lettore::prendi_esponente() {
+  const char marcatore = static_cast<char>(guarda());
+  prendi();
+  const int segno = guarda();
+  const bool con_segno = segno == '+' || segno == '-';
+  if (con_segno) prendi();
+  if (!is_digit(guarda())) {
+    // Not an exponent after all: what was taken goes back for the next read.
+    // Nothing else is waiting, since a number began this read.
+    restituiti_[0] = marcatore;
+    restituiti_[1] = static_cast<char>(segno);
+    quanti_restituiti_ = con_segno ? 2 : 1;
+    return 0;
+  }
+  std::int64_t esponente = 0;
+  for (int c = guarda(); is_digit(c); c = guarda()) {
+    esponente = std::min(esponente * 10 + (c - '0'), kEsponenteMassimo);
+    prendi();
+  }
+  return segno == '-' ? -esponente : esponente;
+}
+
+void Lettore::scarta_riga() {
+  quanti_restituiti_ = 0;
+  ingresso_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+}

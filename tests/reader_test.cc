@@ -1,0 +1,184 @@
+#include "reader.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scripted_buffers.h"
+
+namespace {
+
+const std::string kMillionZeros(1'000'000, '0');
+const float kSmallestSubnormal = std::numeric_limits<float>::denorm_min();
+const float kLargest = std::numeric_limits<float>::max();
+
+// The exact decimal expansion of 2^-150, halfway between 0 and the smallest
+// subnormal float.
+const std::string kHalfSmallestSubnormal =
+    "7.00649232162408535461864791644958065640130970938257885878534141944895541"
+    "342930300743319094181060791015625e-46";
+// 2^128 - 2^103, halfway between the largest float and the first value
+// beyond the float range.
+const std::string kHalfPastLargest = "340282356779733661637539395458142568448";
+
+std::string Describe(Lettura lettura) {
+  switch (lettura) {
+    case Lettura::valore:
+      return "valore";
+    case Lettura::sbagliata:
+      return "sbagliata";
+    case Lettura::fine:
+      return "fine";
+    case Lettura::guasto:
+      return "guasto";
+  }
+  return "?";
+}
+
+// One read of a number from the given input, and what it must give; the
+// value is compared bit for bit, so that -0 differs from 0.
+template <typename Numero>
+struct ReadCase {
+  std::string input;
+  Lettura result;
+  Numero value;
+};
+
+template <typename Numero>
+void ExpectReads(const std::vector<ReadCase<Numero>>& cases) {
+  for (const ReadCase<Numero>& c : cases) {
+    const std::string shown = c.input.substr(0, 60);
+    std::istringstream input(c.input);
+    Lettore lettore(input);
+    Numero value = 0;
+    EXPECT_EQ(Describe(lettore.leggi(value)), Describe(c.result)) << shown;
+    EXPECT_EQ(std::memcmp(&value, &c.value, sizeof value), 0)
+        << shown << " gave " << value << ", not " << c.value;
+  }
+}
+
+TEST(LeggiFloat, TakesTheNearestFloatOrRefuses) {
+  ExpectReads<float>({
+      {"1.5", Lettura::valore, 1.5f},
+      {"  \t\n-12.25", Lettura::valore, -12.25f},
+      {"+.5", Lettura::valore, 0.5f},
+      {"5.", Lettura::valore, 5},
+      {"2.5E+3", Lettura::valore, 2500},
+      {"000000000000000000000000000042", Lettura::valore, 42},
+      {"-0", Lettura::valore, -0.0f},
+      // Rounding to nearest, ties to even, on every digit however far.
+      {"16777217", Lettura::valore, 16777216},
+      {"16777219", Lettura::valore, 16777220},
+      {"16777217." + kMillionZeros, Lettura::valore, 16777216},
+      {"16777217." + kMillionZeros + "1", Lettura::valore, 16777218},
+      {"0.1", Lettura::valore, 0.1f},
+      {"1" + kMillionZeros + "e-1000000", Lettura::valore, 1},
+      {"0." + kMillionZeros + "25e1000001", Lettura::valore, 2.5f},
+      // The bottom of the range: subnormals, and zeros that keep their sign.
+      {"1.4e-45", Lettura::valore, kSmallestSubnormal},
+      {kHalfSmallestSubnormal, Lettura::valore, 0},
+      {kHalfSmallestSubnormal.substr(0, 106) + std::string(300, '0') + "1e-46",
+       Lettura::valore, kSmallestSubnormal},
+      {"1e-50", Lettura::valore, 0},
+      {"-1e-50", Lettura::valore, -0.0f},
+      {"1e-999999999999999999999999", Lettura::valore, 0},
+      {"0e999999999999999999999999", Lettura::valore, 0},
+      // The top of the range: what rounds beyond it is refused.
+      {"3.4028234e38", Lettura::valore, kLargest},
+      {kHalfPastLargest.substr(0, 38) + "7." + std::string(300, '9'),
+       Lettura::valore, kLargest},
+      {kHalfPastLargest, Lettura::sbagliata, 0},
+      {"1e39", Lettura::sbagliata, 0},
+      {"-1e39", Lettura::sbagliata, 0},
+      {"1e999999999999999999999999", Lettura::sbagliata, 0},
+      // Forms that some library reads, but that are no numbers here.
+      {"inf", Lettura::sbagliata, 0},
+      {"-infinity", Lettura::sbagliata, 0},
+      {"nan", Lettura::sbagliata, 0},
+      {".", Lettura::sbagliata, 0},
+      {"+-1", Lettura::sbagliata, 0},
+      {"e5", Lettura::sbagliata, 0},
+      {"", Lettura::fine, 0},
+      {" \n\t", Lettura::fine, 0},
+  });
+}
+
+TEST(LeggiIntero, TakesA32BitValueOrRefuses) {
+  ExpectReads<std::int32_t>({
+      {"2147483647", Lettura::valore, 2147483647},
+      {"-2147483648", Lettura::valore, INT32_MIN},
+      {"+5", Lettura::valore, 5},
+      {"-0", Lettura::valore, 0},
+      {"00000000000000000000000000042", Lettura::valore, 42},
+      {"2147483648", Lettura::sbagliata, 0},
+      {"-2147483649", Lettura::sbagliata, 0},
+      {"1" + kMillionZeros, Lettura::sbagliata, 0},
+      {"+", Lettura::sbagliata, 0},
+      {"--5", Lettura::sbagliata, 0},
+      {".5", Lettura::sbagliata, 0},
+      {"", Lettura::fine, 0},
+  });
+}
+
+// Reads as the dialogue does, a float first and then integers, each refusal
+// followed by dropping its line, and tells what each read gave.
+std::string Transcript(std::istream& input, int integer_reads) {
+  Lettore lettore(input);
+  float balance = 0;
+  std::ostringstream transcript;
+  Lettura lettura = lettore.leggi(balance);
+  transcript << Describe(lettura);
+  if (lettura == Lettura::valore) transcript << ' ' << balance;
+  for (int i = 0; i < integer_reads; ++i) {
+    if (lettura == Lettura::sbagliata) lettore.scarta_riga();
+    std::int32_t choice = 0;
+    lettura = lettore.leggi(choice);
+    transcript << ", " << Describe(lettura);
+    if (lettura == Lettura::valore) transcript << ' ' << choice;
+  }
+  return transcript.str();
+}
+
+TEST(Lettore, LeavesWhatFollowsANumberForTheNextRead) {
+  struct Case {
+    const char* input;
+    const char* transcript;
+  };
+  const Case cases[] = {
+      {"1e\n7", "valore 1, sbagliata, valore 7"},
+      {"2.5E+\n7", "valore 2.5, sbagliata, valore 7"},
+      {"-3e-x 8\n7", "valore -3, sbagliata, valore 7"},
+      {"7.e5 8", "valore 700000, valore 8, fine"},
+      {"1.2.3\n7", "valore 1.2, sbagliata, valore 7"},
+      {"0x10\n7", "valore 0, sbagliata, valore 7"},
+      {"100abc 5\n7", "valore 100, sbagliata, valore 7"},
+      {"5 12abc\n7", "valore 5, valore 12, sbagliata"},
+      {"5 50.5", "valore 5, valore 50, sbagliata"},
+  };
+  for (const Case& c : cases) {
+    std::istringstream input(c.input);
+    EXPECT_EQ(Transcript(input, 2), c.transcript) << c.input;
+  }
+}
+
+TEST(Lettore, ReadsNothingAfterTheFirstEndOfInput) {
+  PiecewiseInput pieces({"12", kEndOfInput, "7\n"},
+                        PiecewiseInput::After::kEnd);
+  std::istream input(&pieces);
+  EXPECT_EQ(Transcript(input, 2), "valore 12, fine, fine");
+  EXPECT_EQ(pieces.refills(), 2);
+}
+
+TEST(Lettore, TellsAFailedStreamFromItsEnd) {
+  PiecewiseInput pieces({"1 2", "3"}, PiecewiseInput::After::kFailure);
+  std::istream input(&pieces);
+  // A number cut off by the failure is not taken.
+  EXPECT_EQ(Transcript(input, 2), "valore 1, guasto, guasto");
+}
+
+}  // namespace
