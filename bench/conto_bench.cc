@@ -1,5 +1,6 @@
 // Runs the program over scripted sessions of growing length and prints, for
-// each, operations per second, write calls per output line and peak memory.
+// each, operations per second, write calls per output line and peak memory;
+// then the peak memory for one very long token at each of the three reads.
 // A report of figures, not a test: nothing here passes or fails.
 #include <fcntl.h>
 #include <spawn.h>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,23 +74,25 @@ long FieldOf(const std::string& path, const std::string& name) {
   return -1;
 }
 
-// Runs the program with the file as its input and the output as given.
-Run Measure(const char* program, const char* input_path, int output_fd) {
+// Starts the program reading and writing the descriptors given.
+pid_t Start(const char* program, int input_fd, int output_fd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input_path, O_RDONLY,
-                                   0);
+  posix_spawn_file_actions_adddup2(&actions, input_fd, STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
   char* argv[] = {const_cast<char*>(program), nullptr};
-
-  const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0) {
     std::perror(program);
     std::exit(1);
   }
   posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
 
+// Waits for the program to end with status 0 and takes its figures.
+Run Finish(const char* program, pid_t pid,
+           std::chrono::steady_clock::time_point start) {
   // Wait for the end but leave the process unreaped, so that its I/O
   // counters can still be read; then reap it for its peak memory.
   siginfo_t info{};
@@ -107,6 +111,52 @@ Run Measure(const char* program, const char* input_path, int output_fd) {
   }
   run.peak_kib = usage.ru_maxrss;
   return run;
+}
+
+// Runs the program with the file as its input and the output as given.
+Run Measure(const char* program, const char* input_path, int output_fd) {
+  const int input_fd = open(input_path, O_RDONLY | O_CLOEXEC);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = Start(program, input_fd, output_fd);
+  close(input_fd);
+  return Finish(program, pid, start);
+}
+
+void WriteAll(int fd, const char* text, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t put = write(fd, text + done, size - done);
+    if (put <= 0) {
+      std::perror("write");
+      std::exit(1);
+    }
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+// Runs the program over a pipe: `before`, then `length` copies of `digit`,
+// then `after`. The token is made as it is sent, so that nothing holds it
+// whole but the program, if it keeps it.
+Run MeasureToken(const char* program, const std::string& before, char digit,
+                 long length, const std::string& after, int output_fd) {
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    std::perror("pipe");
+    std::exit(1);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = Start(program, pipe_fds[0], output_fd);
+  close(pipe_fds[0]);
+  WriteAll(pipe_fds[1], before.data(), before.size());
+  const std::string chunk(1 << 16, digit);
+  for (long left = length; left > 0;) {
+    const std::size_t part =
+        std::min(chunk.size(), static_cast<std::size_t>(left));
+    WriteAll(pipe_fds[1], chunk.data(), part);
+    left -= static_cast<long>(part);
+  }
+  WriteAll(pipe_fds[1], after.data(), after.size());
+  close(pipe_fds[1]);
+  return Finish(program, pid, start);
 }
 
 long CountLines(const char* program, const char* input_path) {
@@ -143,5 +193,27 @@ int main(int argc, char** argv) {
                 run.peak_kib);
   }
   std::remove(input_path);
+
+  // One very long token at each read: memory must not grow with it.
+  constexpr long kTokenLength = 100'000'000;
+  struct Token {
+    const char* read;
+    std::string before;
+    char digit;
+    std::string after;
+  };
+  const Token tokens[] = {
+      {"initial balance", "0.", '3', "\n6\n"},
+      {"choice", "100\n", '0', "6\n"},
+      {"amount", "100\n1\n", '0', "5\n6\n"},
+  };
+  std::printf("\n%16s %12s %10s %14s\n", "long token at", "characters",
+              "seconds", "peak RSS KiB");
+  for (const Token& token : tokens) {
+    const Run run = MeasureToken(program, token.before, token.digit,
+                                 kTokenLength, token.after, null_fd);
+    std::printf("%16s %12ld %10.3f %14ld\n", token.read, kTokenLength,
+                run.seconds, run.peak_kib);
+  }
   return 0;
 }
