@@ -16,6 +16,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void Exec(const std::string& program) {
+  signal(SIGPIPE, SIG_DFL);  // ignored only by the test itself
   execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
   _exit(127);
 }
