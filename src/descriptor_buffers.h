@@ -24,7 +24,7 @@ class DescriptorInputBuffer : public std::streambuf {
  private:
   int descriptor_;
   int error_ = 0;
-  char buffer_[4096];
+  char buffer_[4096] = {};
 };
 
 // Holds what is written until a flush or a full buffer, then writes it whole.
@@ -47,7 +47,7 @@ class DescriptorOutputBuffer : public std::streambuf {
  private:
   int descriptor_;
   int error_ = 0;
-  char buffer_[4096];
+  char buffer_[4096] = {};
 };
 
 #endif  // CONTO_DESCRIPTOR_BUFFERS_H_
