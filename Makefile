@@ -65,9 +65,19 @@ check:
 bench: build
 	@./$(BUILD)/conto_bench ./$(BUILD)/conto
 
-# The Debian package, in $(BUILD).
-package: build
-	@cd $(BUILD) && cpack -G DEB
+# The Debian package, built by debhelper from debian/ into $(BUILD)/ with the
+# time of the last commit as its time stamps, so that one commit always gives
+# the same bytes. The .changes and .buildinfo files go there too, and the
+# package's own build tree is removed afterwards.
+package:
+	@mkdir -p $(BUILD)
+	@SOURCE_DATE_EPOCH=$$(git log -1 --format=%ct) && \
+	export SOURCE_DATE_EPOCH CONTO_DEB_DIR=$(BUILD) && \
+	dpkg-buildpackage --build=binary --no-sign --post-clean \
+		--buildinfo-option=-u$(BUILD) --buildinfo-file=$(BUILD)/conto.buildinfo \
+		--changes-option=-u$(BUILD) --changes-file=$(BUILD)/conto.changes \
+		>/dev/null
+	@ls $(BUILD)/conto_*.deb
 
 clean:
 	@rm -rf $(BUILD) build-sanitize build-fuzz build-g++ build-clang++
