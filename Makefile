@@ -79,5 +79,12 @@ package:
 		>/dev/null
 	@ls $(BUILD)/conto_*.deb
 
+# The package of the last commit, made in two fresh clones under build-package/:
+# the same bytes from both, nothing for lintian to say, and it runs.
+.PHONY: package-check
+package-check:
+	@bash tests/package_test.sh build-package
+
 clean:
 	@rm -rf $(BUILD) build-sanitize build-fuzz build-g++ build-clang++
+	@rm -rf build-package
