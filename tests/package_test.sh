@@ -17,24 +17,25 @@ source "$repo/tests/installed_program.sh"
 # package DIR: the .deb that `make package` makes in a fresh clone at DIR,
 # which must leave nothing behind but build/, in the clone or beside it.
 package() {
-  local clone=$1
-  git clone -q --no-checkout "$repo" "$clone"
-  git -C "$clone" checkout -q --detach "$head"
-  make -C "$clone" package >/dev/null
+  local tree=$1
+  git clone -q --no-checkout "$repo" "$tree"
+  git -C "$tree" checkout -q --detach "$head"
+  make -C "$tree" package >/dev/null
   local left
-  left=$(git -C "$clone" status --porcelain --ignored)
+  left=$(git -C "$tree" status --porcelain --ignored)
   if [ "$left" != '!! build/' ]; then
     echo "make package left in the clone:" "$left" >&2
     return 1
   fi
-  if [ "$(ls -A "$(dirname "$clone")")" != "$(basename "$clone")" ]; then
-    echo "make package wrote beside the clone:" "$(dirname "$clone")"/* >&2
+  if [ "$(ls -A "$(dirname "$tree")")" != "$(basename "$tree")" ]; then
+    echo "make package wrote beside the clone:" "$(dirname "$tree")"/* >&2
     return 1
   fi
-  echo "$clone"/build/conto_*.deb
+  echo "$tree"/build/conto_*.deb
 }
 
-deb=$(package "$work/one/conto")
+clone=$work/one/conto
+deb=$(package "$clone")
 other=$(package "$work/the-other-one/conto")
 if ! cmp "$deb" "$other"; then
   echo "two builds of $head differ: $deb $other"
@@ -52,20 +53,27 @@ fi
 
 # One version everywhere: the project's, the changelog's and the package's.
 version=$(sed -n 's/^project(conto VERSION \([^ ]*\) .*/\1/p' \
-  "$repo/CMakeLists.txt")
-[ -n "$version" ]
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ]
-dpkg-deb -f "$deb" Depends | grep -q 'libc6'
+  "$clone/CMakeLists.txt")
+package_version=$(dpkg-deb -f "$deb" Version)
+if [ -z "$version" ] || [ "$package_version" != "$version" ]; then
+  echo "the package is version $package_version, the project ${version:-?}"
+  exit 1
+fi
+dpkg-deb -f "$deb" Depends | grep -q 'libc6' ||
+  { echo "the package does not depend on libc6"; exit 1; }
 
 dpkg-deb -x "$deb" "$work/root"
 docs=$work/root/usr/share/doc/conto
 [ "$(head -n 1 "$docs/copyright")" = \
-  'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ]
+  'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
+  { echo "the copyright is not in Debian's machine-readable format"; exit 1; }
 # The licence in the package is the one in LICENSE, word for word.
 sed -n '/^ Permission/,$p' "$docs/copyright" | sed 's/^ //; s/^\.$//' \
   >"$work/licence"
-sed -n '/^Permission/,$p' "$repo/LICENSE" | cmp - "$work/licence"
-zcat "$docs/changelog.gz" | head -n 1 | grep -q "^conto ($version) "
+sed -n '/^Permission/,$p' "$clone/LICENSE" | cmp - "$work/licence" ||
+  { echo "the copyright's licence is not LICENSE's"; exit 1; }
+zcat "$docs/changelog.gz" | sed -n 1p | grep -q "^conto ($version) " ||
+  { echo "the changelog's last entry is not version $version"; exit 1; }
 
 # Every compressed file without a name or a time stamp in its header: the
 # flags byte has no FNAME bit, and the four bytes of MTIME are zero.
