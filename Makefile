@@ -65,9 +65,26 @@ check:
 bench: build
 	@./$(BUILD)/conto_bench ./$(BUILD)/conto
 
-# The Debian package, in $(BUILD).
-package: build
-	@cd $(BUILD) && cpack -G DEB
+# The Debian package, built by debhelper from debian/ into $(BUILD)/ with the
+# time of the last commit as its time stamps, so that one commit always gives
+# the same bytes. The .changes and .buildinfo files go there too, and the
+# package's own build tree is removed afterwards.
+package:
+	@mkdir -p $(BUILD)
+	@SOURCE_DATE_EPOCH=$$(git log -1 --format=%ct) && \
+	export SOURCE_DATE_EPOCH CONTO_DEB_DIR=$(BUILD) && \
+	dpkg-buildpackage --build=binary --no-sign --post-clean \
+		--buildinfo-option=-u$(BUILD) --buildinfo-file=$(BUILD)/conto.buildinfo \
+		--changes-option=-u$(BUILD) --changes-file=$(BUILD)/conto.changes \
+		>/dev/null
+	@ls $(BUILD)/conto_*.deb
+
+# The package of the last commit, made in two fresh clones under build-package/:
+# the same bytes from both, nothing for lintian to say, and it runs.
+.PHONY: package-check
+package-check:
+	@bash tests/package_test.sh build-package
 
 clean:
 	@rm -rf $(BUILD) build-sanitize build-fuzz build-g++ build-clang++
+	@rm -rf build-package

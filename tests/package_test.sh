@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The Debian package of the last commit: built by `make package` in two fresh
+# clones, in folders of different names, one after the other, it must come
+# out byte for byte the same; lintian must have nothing at all to say about
+# it; and what it installs must run and render like the installed build.
+# Uncommitted changes are not looked at.
+# Usage: package_test.sh WORK_DIR (emptied first)
+set -euo pipefail
+shopt -s inherit_errexit
+repo=$(git rev-parse --show-toplevel)
+head=$(git rev-parse HEAD)
+rm -rf "$1"
+mkdir -p "$1"
+work=$(cd "$1" && pwd)
+source "$repo/tests/installed_program.sh"
+
+# package DIR: the .deb that `make package` makes in a fresh clone at DIR,
+# which must leave nothing behind but build/, in the clone or beside it.
+package() {
+  local tree=$1
+  git clone -q --no-checkout "$repo" "$tree"
+  git -C "$tree" checkout -q --detach "$head"
+  make -C "$tree" package >/dev/null
+  local left
+  left=$(git -C "$tree" status --porcelain --ignored)
+  if [ "$left" != '!! build/' ]; then
+    echo "make package left in the clone:" "$left" >&2
+    return 1
+  fi
+  if [ "$(ls -A "$(dirname "$tree")")" != "$(basename "$tree")" ]; then
+    echo "make package wrote beside the clone:" "$(dirname "$tree")"/* >&2
+    return 1
+  fi
+  echo "$tree"/build/conto_*.deb
+}
+
+clone=$work/one/conto
+deb=$(package "$clone")
+other=$(package "$work/the-other-one/conto")
+if ! cmp "$deb" "$other"; then
+  echo "two builds of $head differ: $deb $other"
+  exit 1
+fi
+
+status=0
+lintian --pedantic --display-info --show-overrides "$deb" \
+  >"$work/lintian" 2>"$work/lintian-errors" || status=$?
+if [ "$status" -ne 0 ] || [ -s "$work/lintian" ]; then
+  echo "lintian (status $status) on $deb:"
+  cat "$work/lintian" "$work/lintian-errors"
+  exit 1
+fi
+
+# One version everywhere: the project's, the changelog's and the package's.
+version=$(sed -n 's/^project(conto VERSION \([^ ]*\) .*/\1/p' \
+  "$clone/CMakeLists.txt")
+package_version=$(dpkg-deb -f "$deb" Version)
+if [ -z "$version" ] || [ "$package_version" != "$version" ]; then
+  echo "the package is version $package_version, the project ${version:-?}"
+  exit 1
+fi
+dpkg-deb -f "$deb" Depends | grep -q 'libc6' ||
+  { echo "the package does not depend on libc6"; exit 1; }
+
+dpkg-deb -x "$deb" "$work/root"
+docs=$work/root/usr/share/doc/conto
+[ "$(head -n 1 "$docs/copyright")" = \
+  'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
+  { echo "the copyright is not in Debian's machine-readable format"; exit 1; }
+# The licence in the package is the one in LICENSE, word for word.
+sed -n '/^ Permission/,$p' "$docs/copyright" | sed 's/^ //; s/^\.$//' \
+  >"$work/licence"
+sed -n '/^Permission/,$p' "$clone/LICENSE" | cmp - "$work/licence" ||
+  { echo "the copyright's licence is not LICENSE's"; exit 1; }
+zcat "$docs/changelog.gz" | sed -n 1p | grep -q "^conto ($version) " ||
+  { echo "the changelog's last entry is not version $version"; exit 1; }
+
+# Every compressed file without a name or a time stamp in its header: the
+# flags byte has no FNAME bit, and the four bytes of MTIME are zero.
+find "$work/root" -name '*.gz' -print0 | while IFS= read -r -d '' gz; do
+  read -r flags mtime < <(od -An -j3 -N5 -tx1 "$gz" |
+    awk '{ print $1, $2 $3 $4 $5 }')
+  if (( 0x$flags & 0x08 )) || [ "$mtime" != 00000000 ]; then
+    echo "$gz carries a name or a time stamp"
+    exit 1
+  fi
+done
+
+check_installed "$work/root/usr" conto.1.gz
+echo "package: the same bytes from two clones of $head, lintian-clean, installs and runs"
