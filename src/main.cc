@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 
@@ -9,11 +10,14 @@
 namespace {
 
 // Writes the one line that says why the run failed, with the system's reason
-// when there is one.
+// when there is one. One formatted call puts the whole line out in a single
+// write, so it never interleaves with another process's output.
 int segnala(const char* cosa, int errore) {
-  std::cerr << "conto: " << cosa;
-  if (errore != 0) std::cerr << ": " << std::strerror(errore);
-  std::cerr << '\n';
+  if (errore != 0) {
+    std::fprintf(stderr, "conto: %s: %s\n", cosa, std::strerror(errore));
+  } else {
+    std::fprintf(stderr, "conto: %s\n", cosa);
+  }
   return 1;
 }
 

@@ -10,15 +10,10 @@ compiler=$3
 
 # Debian builds without control flow protection, and so does conto.
 options=(--nocfprotection)
-hardening-check "${options[@]}" --nofortify "$build/conto"
-
-# Checked calls are looked for in conto_bench alone: the one call in conto
-# that has a checked form, read() into a buffer of known size, is proven safe
-# when compiled, so it is left unchecked and would count against it. And only
-# from g++: with clang, glibc keeps printf and its kin unchecked (their
-# checked forms need a GCC builtin), and those are the bench's only
-# candidates.
+# Checked libc calls only from g++: with clang, glibc keeps printf and its kin
+# unchecked (their checked forms need a GCC builtin), and those are the
+# programs' only calls that are not proven safe when compiled.
 if [ "$config" = Debug ] || [ "$compiler" != GNU ]; then
   options+=(--nofortify)
 fi
-hardening-check "${options[@]}" "$build/conto_bench"
+hardening-check "${options[@]}" "$build/conto" "$build/conto_bench"
