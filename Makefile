@@ -11,31 +11,53 @@ SANITIZERS := -fsanitize=address,undefined -fno-sanitize-recover=all \
 	-fno-omit-frame-pointer
 SOURCES := $(wildcard src/*.cc src/*.h tests/*.cc tests/*.h fuzz/*.cc bench/*.cc)
 
-.PHONY: all build run test sanitize fuzz check bench package clean
+# The builds `make check` makes with -Werror, running every test in each: g++
+# and clang++ with libstdc++, and clang++ with libc++, for which GoogleTest is
+# built from Debian's sources, as libgtest-dev's library is built for
+# libstdc++.
+CHECK_BUILDS := build-g++ build-clang++ build-libc++
+FLAGS_build-g++ := -DCMAKE_CXX_COMPILER=g++
+FLAGS_build-clang++ := -DCMAKE_CXX_COMPILER=clang++
+FLAGS_build-libc++ := -DCMAKE_CXX_COMPILER=clang++ \
+	-DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCONTO_GTEST_SOURCE=/usr/src/googletest
+
+.PHONY: all build run test sanitize fuzz check lint $(CHECK_BUILDS) bench \
+	package clean
 
 all: build
 
-# configure DIR, FLAGS: once, when DIR has no cache yet; the build itself
-# configures again whenever a CMakeLists.txt changes.
-configure = test -f $(1)/CMakeCache.txt || cmake -S . -B $(1) $(2) >/dev/null
+# configure DIR, FLAGS: when DIR has no cache yet, or whenever flags are
+# given (FLAGS, then CMAKE_FLAGS), so that they reach a folder configured
+# before; CMake keeps them in the folder's cache until they are given again
+# with other values. The build itself configures again whenever a
+# CMakeLists.txt changes.
+configure = $(if $(strip $(2) $(CMAKE_FLAGS)),,test -f $(1)/CMakeCache.txt ||) \
+	cmake -S . -B $(1) $(2) $(CMAKE_FLAGS) >/dev/null
+
+# build_and_test DIR, FLAGS: configures DIR with the tests required, builds
+# it and runs every test; prints ctest's summary when they all pass, all its
+# output when one fails, and fails then.
+build_and_test = $(call configure,$(1),-DCONTO_REQUIRE_TESTS=ON $(2)) && \
+	cmake --build $(1) --parallel >/dev/null && \
+	{ ctest --test-dir $(1) --output-on-failure --no-tests=error --parallel 2 \
+		>$(1)/ctest.log 2>&1 && tail -n 3 $(1)/ctest.log || \
+		{ cat $(1)/ctest.log; exit 1; }; }
 
 build:
-	@$(call configure,$(BUILD),$(CMAKE_FLAGS))
+	@$(call configure,$(BUILD))
 	@cmake --build $(BUILD) --parallel >/dev/null
 
 run: build
-	@exec ./$(BUILD)/conto
+	@exec $(BUILD)/conto
 
-test: build
-	@ctest --test-dir $(BUILD) --output-on-failure --parallel 2
+test:
+	@$(call build_and_test,$(BUILD))
 
 # The program and every test built with AddressSanitizer and UBSan; any
 # report fails the run.
 sanitize:
-	@$(call configure,build-sanitize,-DCMAKE_BUILD_TYPE=Debug \
+	@$(call build_and_test,build-sanitize,-DCMAKE_BUILD_TYPE=Debug \
 		-DCMAKE_CXX_FLAGS="$(SANITIZERS)")
-	@cmake --build build-sanitize --parallel >/dev/null
-	@ctest --test-dir build-sanitize --output-on-failure --parallel 2
 
 # libFuzzer over the menu loop for FUZZ_SECONDS, sanitizers on. New inputs
 # go to build-fuzz/corpus; fuzz/corpus holds the committed seeds.
@@ -48,22 +70,23 @@ fuzz:
 		-print_final_stats=1 -artifact_prefix=build-fuzz/ \
 		-dict=fuzz/conto.dict build-fuzz/corpus fuzz/corpus
 
-# Warning-free on both compilers with -Werror (tests run on each), cppcheck
-# clean, and formatted as .clang-format says.
-check:
-	@for compiler in g++ clang++; do \
-		$(call configure,build-$$compiler,-DCMAKE_CXX_COMPILER=$$compiler \
-			-DCONTO_WERROR=ON) && \
-		cmake --build build-$$compiler --parallel >/dev/null && \
-		ctest --test-dir build-$$compiler --parallel 2 | tail -n 3 || exit 1; \
-	done
+# The quick checks first, then each of CHECK_BUILDS.
+check: lint $(CHECK_BUILDS)
+	@echo "check: clean on g++ and clang++ with libstdc++ and libc++," \
+		"cppcheck and clang-format"
+
+# cppcheck clean, and formatted as .clang-format says.
+lint:
 	@cppcheck --enable=warning,performance,portability --std=c++17 \
 		--error-exitcode=1 --quiet src/
 	@clang-format --dry-run --Werror $(SOURCES)
-	@echo "check: clean on g++ and clang++, cppcheck and clang-format"
+
+$(CHECK_BUILDS):
+	@echo "$@:"
+	@$(call build_and_test,$@,-DCONTO_WERROR=ON $(FLAGS_$@))
 
 bench: build
-	@./$(BUILD)/conto_bench ./$(BUILD)/conto
+	@$(BUILD)/conto_bench $(BUILD)/conto
 
 # The Debian package, built by debhelper from debian/ into $(BUILD)/ with the
 # time of the last commit as its time stamps, so that one commit always gives
@@ -86,5 +109,4 @@ package-check:
 	@bash tests/package_test.sh build-package
 
 clean:
-	@rm -rf $(BUILD) build-sanitize build-fuzz build-g++ build-clang++
-	@rm -rf build-package
+	@rm -rf $(BUILD) build-sanitize build-fuzz build-package $(CHECK_BUILDS)
