@@ -19,13 +19,14 @@ enum class Passo { valore, rifiutato, fine };
 // Reads the next value. One that cannot be read is refused and the rest of its
 // line dropped. A failed write is noticed here, before anything more is read.
 template <typename Numero>
-Passo leggi(Lettore& lettore, Numero& numero) {
+Passo leggi_valore(Lettore& lettore, Numero& numero) {
   if (!std::cout) return Passo::fine;
   switch (lettore.leggi(numero)) {
     case Lettura::valore:
       return Passo::valore;
     case Lettura::sbagliata:
-      lettore.scarta_riga();
+      // Input that fails while its line is dropped stops the run at once.
+      if (!lettore.scarta_riga()) return Passo::fine;
       std::cout << kRifiuto << std::endl;
       return Passo::rifiutato;
     case Lettura::fine:
@@ -56,7 +57,7 @@ void scrivi_menu() {
 Passo chiedi_importo(Lettore& lettore, const char* domanda,
                      std::int32_t& importo) {
   std::cout << domanda << std::endl;
-  return leggi(lettore, importo);
+  return leggi_valore(lettore, importo);
 }
 
 // Carries out one choice other than exit. Returns false once nothing more can
@@ -101,7 +102,7 @@ Esito esegui_dialogo() {
   float saldo_iniziale = 0;
   for (;;) {
     std::cout << " Qual e' il valore iniziale del tuo saldo? " << std::endl;
-    const Passo passo = leggi(lettore, saldo_iniziale);
+    const Passo passo = leggi_valore(lettore, saldo_iniziale);
     if (passo == Passo::fine) return concludi();
     if (passo == Passo::valore) break;
   }
@@ -110,7 +111,7 @@ Esito esegui_dialogo() {
   for (;;) {
     scrivi_menu();
     std::int32_t scelta = 0;
-    const Passo passo = leggi(lettore, scelta);
+    const Passo passo = leggi_valore(lettore, scelta);
     if (passo == Passo::fine) return concludi();
     if (passo == Passo::rifiutato) continue;
     if (scelta == 6) return concludi();

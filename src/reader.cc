@@ -28,6 +28,11 @@ constexpr int kCifreTenute = 160;
 // yet small enough that neither the sum of two nor ten times one overflows.
 constexpr std::int64_t kEsponenteMassimo = 100'000'000'000'000'000;
 
+// The exponent written for the conversion stops here: with at most 161
+// digits, anything beyond it is infinite or zero all the same.
+constexpr std::int64_t kEsponenteTesto = 100'000;
+constexpr int kCifreEsponenteTesto = 6;
+
 std::int64_t limitato(std::int64_t esponente) {
   return std::clamp(esponente, -kEsponenteMassimo, kEsponenteMassimo);
 }
@@ -59,7 +64,9 @@ class Decimale {
     if (quante_ == 0) return negativo ? -0.0f : 0.0f;
     // The standard library converts a short text of our own making: digits
     // and an exponent, nothing a locale or a library reads differently.
-    char testo[1 + kCifreTenute + 1 + 1 + 8];
+    // A sign, the digits and the one that stands for those cut, the e, and
+    // the exponent with its sign, then the terminating NUL.
+    char testo[1 + kCifreTenute + 1 + 1 + kCifreEsponenteTesto + 1 + 1];
     char* fine = testo;
     if (negativo) *fine++ = '-';
     fine = std::copy(cifre_, cifre_ + quante_, fine);
@@ -69,9 +76,10 @@ class Decimale {
     const int scritte = quante_ + (tagliate_non_nulle_ ? 1 : 0);
     const std::int64_t esponente = esponente_ - scritte;
     *fine++ = 'e';
-    fine = std::to_chars(fine, testo + sizeof testo - 1,
-                         std::clamp<std::int64_t>(esponente, -100'000, 100'000))
-               .ptr;
+    fine =
+        std::to_chars(fine, testo + sizeof testo - 1,
+                      std::clamp(esponente, -kEsponenteTesto, kEsponenteTesto))
+            .ptr;
     *fine = '\0';
     return std::strtof(testo, nullptr);
   }
@@ -87,6 +95,9 @@ class Decimale {
 
 Lettore::Lettore(std::istream& ingresso) : ingresso_(ingresso) {}
 
+// Each peek and take goes through the stream, so that its state, end and
+// failure alike, is the one the rest of the program sees; the tied output
+// is flushed each time, which costs nothing when there is nothing to write.
 int Lettore::guarda() {
   if (quanti_restituiti_ > 0) return Traits::to_int_type(restituiti_[0]);
   return ingresso_.peek();
@@ -154,7 +165,8 @@ Lettura Lettore::leggi(float& numero) {
     }
     prendi();
   }
-  if (con_cifre && (guarda() == 'e' || guarda() == 'E')) {
+  const int dopo_le_cifre = guarda();
+  if (con_cifre && (dopo_le_cifre == 'e' || dopo_le_cifre == 'E')) {
     decimale.moltiplica_per_potenza_di_dieci(prendi_esponente());
   }
   if (ingresso_.bad()) return Lettura::guasto;
@@ -175,8 +187,8 @@ std::int64_t Lettore::prendi_esponente() {
     // Not an exponent after all: what was taken goes back for the next read.
     // Nothing else is waiting, since a number began this read.
     restituiti_[0] = marcatore;
-    restituiti_[1] = static_cast<char>(segno);
-    quanti_restituiti_ = con_segno ? 2 : 1;
+    quanti_restituiti_ = 1;
+    if (con_segno) restituiti_[quanti_restituiti_++] = static_cast<char>(segno);
     return 0;
   }
   std::int64_t esponente = 0;
@@ -187,7 +199,8 @@ std::int64_t Lettore::prendi_esponente() {
   return segno == '-' ? -esponente : esponente;
 }
 
-void Lettore::scarta_riga() {
+bool Lettore::scarta_riga() {
   quanti_restituiti_ = 0;
   ingresso_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  return !ingresso_.bad();
 }

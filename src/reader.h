@@ -34,8 +34,9 @@ class Lettore {
   // its sign.
   Lettura leggi(float& numero);
 
-  // Drops the rest of the current line, its line end included.
-  void scarta_riga();
+  // Drops the rest of the current line, its line end included. Returns false
+  // if the stream failed meanwhile.
+  bool scarta_riga();
 
  private:
   // The next character, or EOF, without taking it.

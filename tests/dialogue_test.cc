@@ -106,8 +106,6 @@ const Dialogue kDialogues[] = {
      kStart + kMenu + kWithdraw + kGoodbye},
     {"end_after_a_wrong_choice", "100\nabc",
      kStart + kMenu + kMenuRefusal + kMenu + kGoodbye},
-    {"end_inside_a_refused_balance", "1e39",
-     kStart + kMenuRefusal + kStart + kGoodbye},
 };
 
 class DialogueTest : public testing::TestWithParam<Dialogue> {};
@@ -166,6 +164,13 @@ const Stop kStops[] = {
      kStart + kMenu + kDeposit,
      Esito::lettura_fallita,
      4},
+    {"input_fails_while_a_refused_line_is_dropped",
+     {"abc"},
+     PiecewiseInput::After::kFailure,
+     kRoomForAll,
+     kStart,
+     Esito::lettura_fallita,
+     2},
     // The first end of the input ends the run, even where more would follow.
     {"end_inside_a_refused_balance",
      {"1e39", kEndOfInput, "100\n", "6\n"},

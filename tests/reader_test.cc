@@ -40,8 +40,9 @@ std::string Describe(Lettura lettura) {
   return "?";
 }
 
-// One read of a number from the given input, and what it must give; the
-// value is compared bit for bit, so that -0 differs from 0.
+// One read of a number from the given input, and what it must give: the
+// value read, compared bit for bit so that -0 differs from 0, or for any
+// other result the variable left as it was.
 template <typename Numero>
 struct ReadCase {
   std::string input;
@@ -55,10 +56,12 @@ void ExpectReads(const std::vector<ReadCase<Numero>>& cases) {
     const std::string shown = c.input.substr(0, 60);
     std::istringstream input(c.input);
     Lettore lettore(input);
-    Numero value = 0;
+    const Numero untouched = 77;
+    const Numero expected = c.result == Lettura::valore ? c.value : untouched;
+    Numero value = untouched;
     EXPECT_EQ(Describe(lettore.leggi(value)), Describe(c.result)) << shown;
-    EXPECT_EQ(std::memcmp(&value, &c.value, sizeof value), 0)
-        << shown << " gave " << value << ", not " << c.value;
+    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0)
+        << shown << " gave " << value << ", not " << expected;
   }
 }
 

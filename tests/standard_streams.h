@@ -13,11 +13,9 @@
 class StandardStreams {
  public:
   explicit StandardStreams(std::string input = "")
-      : StandardStreams(nullptr, nullptr) {
-    input_.str(std::move(input));
-    std::cin.rdbuf(input_.rdbuf());
-    std::cout.rdbuf(output_.rdbuf());
-  }
+      : input_(std::move(input)),
+        saved_input_(std::cin.rdbuf(input_.rdbuf())),
+        saved_output_(std::cout.rdbuf(output_.rdbuf())) {}
   StandardStreams(std::streambuf* input, std::streambuf* output)
       : saved_input_(std::cin.rdbuf(input)),
         saved_output_(std::cout.rdbuf(output)) {}
