@@ -1,51 +1,68 @@
 // The built program with standard input or output that cannot be used: it
 // must stop, say why in one line on standard error and exit with status 1,
-// whatever is left to read. A normal run leaves standard error silent.
+// whatever is left to read; or, writing to a pipe whose reader has gone with
+// SIGPIPE at its default, end by that signal as any filter does. A normal run
+// leaves standard error silent.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "dialogue_texts.h"
+
 namespace {
 
 enum class Input { kSession, kDirectory, kClosed, kEndless };
-enum class Output { kDiscarded, kFull, kClosed };
+enum class Output { kCaptured, kFull, kClosed, kPipeWithoutReader };
 
 struct Failure {
   const char* name;
   Input input;
   Output output;
-  int status;
-  std::string error;
+  bool sigpipe_ignored;
+  int status;           // the exit status, or 128 and the signal that ended it
+  std::string written;  // on standard output, when it is captured
+  std::string error;    // on standard error
 };
 
 void PrintTo(const Failure& failure, std::ostream* os) { *os << failure.name; }
 
+const char kSession[] = "100\n4\n6\n";
 const std::string kCannotWrite =
     "conto: impossibile scrivere sull'uscita standard: ";
 const std::string kCannotRead =
     "conto: impossibile leggere dall'ingresso standard: ";
 
 const Failure kFailures[] = {
-    {"normal_run_is_silent", Input::kSession, Output::kDiscarded, 0, ""},
-    {"output_full", Input::kSession, Output::kFull, 1,
+    {"normal_run_is_silent", Input::kSession, Output::kCaptured, false, 0,
+     kStart + kMenu + Balance("100") + kMenu + kGoodbye, ""},
+    {"output_full", Input::kSession, Output::kFull, false, 1, "",
      kCannotWrite + "No space left on device\n"},
-    {"output_closed", Input::kSession, Output::kClosed, 1,
+    {"output_closed", Input::kSession, Output::kClosed, false, 1, "",
      kCannotWrite + "Bad file descriptor\n"},
-    {"endless_input_with_output_full", Input::kEndless, Output::kFull, 1,
-     kCannotWrite + "No space left on device\n"},
-    {"input_a_directory", Input::kDirectory, Output::kDiscarded, 1,
-     kCannotRead + "Is a directory\n"},
-    {"input_closed", Input::kClosed, Output::kDiscarded, 1,
+    {"endless_input_with_output_full", Input::kEndless, Output::kFull, false, 1,
+     "", kCannotWrite + "No space left on device\n"},
+    {"reader_gone_with_sigpipe_ignored", Input::kSession,
+     Output::kPipeWithoutReader, true, 1, "", kCannotWrite + "Broken pipe\n"},
+    {"reader_gone_ends_by_sigpipe", Input::kSession, Output::kPipeWithoutReader,
+     false, 128 + SIGPIPE, "", ""},
+    // No goodbye: the user did not end the session.
+    {"input_a_directory", Input::kDirectory, Output::kCaptured, false, 1,
+     kStart, kCannotRead + "Is a directory\n"},
+    {"input_closed", Input::kClosed, Output::kCaptured, false, 1, kStart,
      kCannotRead + "Bad file descriptor\n"},
 };
+
+// A new pipe as {read end, write end}.
+void MakePipe(int (&fds)[2]) { ASSERT_EQ(pipe(fds), 0); }
 
 // Makes `fd` the given standard descriptor, or closes that one when fd < 0.
 void Place(int fd, int standard) {
@@ -57,71 +74,116 @@ void Place(int fd, int standard) {
   }
 }
 
-// Starts `yes 4` writing into a new pipe and returns the pipe's read end.
-int EndlessChoices(pid_t& writer) {
+// The descriptor the program reads; `writer` is set to a process feeding it,
+// if one does.
+void OpenInput(Input input, int& fd, pid_t& writer) {
   int fds[2];
-  if (pipe(fds) != 0) return -1;
-  writer = fork();
-  if (writer == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[0]);
-    close(fds[1]);
-    execlp("yes", "yes", "4", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  return fds[0];
-}
-
-int OpenInput(Input input, pid_t& writer) {
   switch (input) {
-    case Input::kSession: {
-      int fds[2];
-      if (pipe(fds) != 0) return -1;
-      const char session[] = "100\n4\n6\n";
-      if (write(fds[1], session, sizeof session - 1) < 0) return -1;
+    case Input::kSession:
+      MakePipe(fds);
+      ASSERT_EQ(write(fds[1], kSession, sizeof kSession - 1),
+                static_cast<ssize_t>(sizeof kSession - 1));
       close(fds[1]);
-      return fds[0];
-    }
+      fd = fds[0];
+      return;
     case Input::kDirectory:
-      return open("/", O_RDONLY | O_DIRECTORY);
+      fd = open("/", O_RDONLY | O_DIRECTORY);
+      ASSERT_GE(fd, 0);
+      return;
     case Input::kClosed:
-      return -1;
+      fd = -1;
+      return;
     case Input::kEndless:
-      return EndlessChoices(writer);
+      MakePipe(fds);
+      writer = fork();
+      if (writer == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execlp("yes", "yes", "4", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      close(fds[1]);
+      fd = fds[0];
+      return;
   }
-  return -1;
 }
 
-int OpenOutput(Output output) {
+// The descriptor the program writes; `captured` is set to the read end of a
+// pipe that holds what it writes, if one does.
+void OpenOutput(Output output, int& fd, int& captured) {
+  int fds[2];
   switch (output) {
-    case Output::kDiscarded:
-      return open("/dev/null", O_WRONLY);
+    case Output::kCaptured:
+      MakePipe(fds);
+      captured = fds[0];
+      fd = fds[1];
+      return;
     case Output::kFull:
-      return open("/dev/full", O_WRONLY);
+      fd = open("/dev/full", O_WRONLY);
+      ASSERT_GE(fd, 0);
+      return;
     case Output::kClosed:
-      return -1;
+      fd = -1;
+      return;
+    case Output::kPipeWithoutReader:
+      MakePipe(fds);
+      close(fds[0]);
+      fd = fds[1];
+      return;
   }
-  return -1;
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return text;
+}
+
+// Waits for the program; the exit status, 128 and the signal that ended it,
+// or -1 if it had to be killed after the timeout.
+int WaitFor(pid_t program) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int status = 0;
+  while (waitpid(program, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(program, SIGKILL);
+      waitpid(program, nullptr, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 class FailureTest : public testing::TestWithParam<Failure> {};
 
 TEST_P(FailureTest, EndsWithTheStatusAndTheLineOnStandardError) {
   const Failure& failure = GetParam();
-  pid_t writer = -1;
-  const int input = OpenInput(failure.input, writer);
-  const int output = OpenOutput(failure.output);
+  int input = -1;
+  int output = -1;
+  int captured = -1;
   int error[2];
-  ASSERT_EQ(pipe(error), 0);
+  pid_t writer = -1;
+  ASSERT_NO_FATAL_FAILURE(OpenInput(failure.input, input, writer));
+  ASSERT_NO_FATAL_FAILURE(OpenOutput(failure.output, output, captured));
+  ASSERT_NO_FATAL_FAILURE(MakePipe(error));
 
   const pid_t program = fork();
   if (program == 0) {
-    signal(SIGPIPE, SIG_DFL);  // as a shell would start it
+    // The test itself may ignore SIGPIPE; the program starts as a shell
+    // would start it, unless the case says otherwise.
+    signal(SIGPIPE, failure.sigpipe_ignored ? SIG_IGN : SIG_DFL);
     Place(input, STDIN_FILENO);
     Place(output, STDOUT_FILENO);
     Place(error[1], STDERR_FILENO);
     close(error[0]);
+    if (captured >= 0) close(captured);
     execl(CONTO_PROGRAM, CONTO_PROGRAM, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -129,32 +191,16 @@ TEST_P(FailureTest, EndsWithTheStatusAndTheLineOnStandardError) {
   if (input >= 0) close(input);
   if (output >= 0) close(output);
 
-  int status = -1;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (waitpid(program, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(program, SIGKILL);
-      waitpid(program, &status, 0);
-      ADD_FAILURE() << "the program did not end";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  const int status = WaitFor(program);
   if (writer > 0) {
     kill(writer, SIGKILL);
     waitpid(writer, nullptr, 0);
   }
-  std::string written;
-  char buffer[256];
-  for (ssize_t got; (got = read(error[0], buffer, sizeof buffer)) > 0;) {
-    written.append(buffer, static_cast<std::size_t>(got));
+  EXPECT_EQ(status, failure.status);
+  EXPECT_EQ(ReadAll(error[0]), failure.error);
+  if (captured >= 0) {
+    EXPECT_EQ(ReadAll(captured), failure.written);
   }
-  close(error[0]);
-
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), failure.status);
-  EXPECT_EQ(written, failure.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, FailureTest, testing::ValuesIn(kFailures),
