@@ -31,24 +31,24 @@ all: build
 # before; CMake keeps them in the folder's cache until they are given again
 # with other values. The build itself configures again whenever a
 # CMakeLists.txt changes.
-configure = $(if $(strip $(2) $(CMAKE_FLAGS)),,test -f $(1)/CMakeCache.txt ||) \
-	cmake -S . -B $(1) $(2) $(CMAKE_FLAGS) >/dev/null
+configure = $(if $(strip $(2) $(CMAKE_FLAGS)),,test -f "$(1)/CMakeCache.txt" ||) \
+	cmake -S . -B "$(1)" $(2) $(CMAKE_FLAGS) >/dev/null
 
 # build_and_test DIR, FLAGS: configures DIR with the tests required, builds
 # it and runs every test; prints ctest's summary when they all pass, all its
 # output when one fails, and fails then.
 build_and_test = $(call configure,$(1),-DCONTO_REQUIRE_TESTS=ON $(2)) && \
-	cmake --build $(1) --parallel >/dev/null && \
-	{ ctest --test-dir $(1) --output-on-failure --no-tests=error --parallel 2 \
-		>$(1)/ctest.log 2>&1 && tail -n 3 $(1)/ctest.log || \
-		{ cat $(1)/ctest.log; exit 1; }; }
+	cmake --build "$(1)" --parallel >/dev/null && \
+	{ ctest --test-dir "$(1)" --output-on-failure --no-tests=error --parallel 2 \
+		>"$(1)/ctest.log" 2>&1 && tail -n 3 "$(1)/ctest.log" || \
+		{ cat "$(1)/ctest.log"; exit 1; }; }
 
 build:
 	@$(call configure,$(BUILD))
-	@cmake --build $(BUILD) --parallel >/dev/null
+	@cmake --build "$(BUILD)" --parallel >/dev/null
 
 run: build
-	@exec $(BUILD)/conto
+	@exec "$(BUILD)/conto"
 
 test:
 	@$(call build_and_test,$(BUILD))
@@ -86,21 +86,24 @@ $(CHECK_BUILDS):
 	@$(call build_and_test,$@,-DCONTO_WERROR=ON $(FLAGS_$@))
 
 bench: build
-	@$(BUILD)/conto_bench $(BUILD)/conto
+	@"$(BUILD)/conto_bench" "$(BUILD)/conto"
 
 # The Debian package, built by debhelper from debian/ into $(BUILD)/ with the
-# time of the last commit as its time stamps, so that one commit always gives
+# time of the last commit (outside a git checkout, the changelog's) as its
+# time stamps, so that one commit always gives
 # the same bytes. The .changes and .buildinfo files go there too, and the
 # package's own build tree is removed afterwards.
 package:
-	@mkdir -p $(BUILD)
-	@SOURCE_DATE_EPOCH=$$(git log -1 --format=%ct) && \
-	export SOURCE_DATE_EPOCH CONTO_DEB_DIR=$(BUILD) && \
+	@mkdir -p "$(BUILD)"
+	@SOURCE_DATE_EPOCH=$$(git log -1 --format=%ct 2>/dev/null || \
+		dpkg-parsechangelog -STimestamp) && \
+	export SOURCE_DATE_EPOCH CONTO_DEB_DIR="$(BUILD)" && \
 	dpkg-buildpackage --build=binary --no-sign --post-clean \
-		--buildinfo-option=-u$(BUILD) --buildinfo-file=$(BUILD)/conto.buildinfo \
-		--changes-option=-u$(BUILD) --changes-file=$(BUILD)/conto.changes \
+		--buildinfo-option="-u$(BUILD)" \
+		--buildinfo-file="$(BUILD)/conto.buildinfo" \
+		--changes-option="-u$(BUILD)" --changes-file="$(BUILD)/conto.changes" \
 		>/dev/null
-	@ls $(BUILD)/conto_*.deb
+	@ls "$(BUILD)"/conto_*.deb
 
 # The package of the last commit, made in two fresh clones under build-package/:
 # the same bytes from both, nothing for lintian to say, and it runs.
@@ -109,4 +112,4 @@ package-check:
 	@bash tests/package_test.sh build-package
 
 clean:
-	@rm -rf $(BUILD) build-sanitize build-fuzz build-package $(CHECK_BUILDS)
+	@rm -rf "$(BUILD)" build-sanitize build-fuzz build-package $(CHECK_BUILDS)

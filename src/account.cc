@@ -4,6 +4,9 @@
 
 #include "arithmetic.h"
 
+// The balance goes out widened to double in the stream's default notation:
+// six significant digits, fixed or exponent form, trailing zeros dropped.
+
 namespace {
 
 // The account's own refusal, of an amount it will not take.
@@ -11,9 +14,6 @@ constexpr char kImportoRifiutato[] =
     "Hai inserito un valore sbagliato, riprova";
 
 }  // namespace
-
-// The balance goes out widened to double in the stream's default notation:
-// six significant digits, fixed or exponent form, trailing zeros dropped.
 
 conto::conto(float saldo_iniziale) : saldo(saldo_iniziale) {}
 

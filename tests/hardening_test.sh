@@ -13,7 +13,10 @@ options=(--nocfprotection)
 # Checked libc calls only from g++: with clang, glibc keeps printf and its kin
 # unchecked (their checked forms need a GCC builtin), and those are the
 # programs' only calls that are not proven safe when compiled.
-if [ "$config" = Debug ] || [ "$compiler" != GNU ]; then
-  options+=(--nofortify)
-fi
+# And only where the build optimises, as the checks need the optimiser.
+case $config in
+  Release | RelWithDebInfo | MinSizeRel) [ "$compiler" = GNU ] ||
+    options+=(--nofortify) ;;
+  *) options+=(--nofortify) ;;
+esac
 hardening-check "${options[@]}" "$build/conto" "$build/conto_bench"
