@@ -22,7 +22,7 @@ FLAGS_build-libc++ := -DCMAKE_CXX_COMPILER=clang++ \
 	-DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCONTO_GTEST_SOURCE=/usr/src/googletest
 
 .PHONY: all build run test sanitize fuzz check lint $(CHECK_BUILDS) bench \
-	package clean
+	package package-check clean
 
 all: build
 
@@ -90,9 +90,9 @@ bench: build
 
 # The Debian package, built by debhelper from debian/ into $(BUILD)/ with the
 # time of the last commit (outside a git checkout, the changelog's) as its
-# time stamps, so that one commit always gives
-# the same bytes. The .changes and .buildinfo files go there too, and the
-# package's own build tree is removed afterwards.
+# time stamps, so that one commit always gives the same bytes. The .changes
+# and .buildinfo files go there too, and the package's own build tree is
+# removed afterwards.
 package:
 	@mkdir -p "$(BUILD)"
 	@SOURCE_DATE_EPOCH=$$(git log -1 --format=%ct 2>/dev/null || \
@@ -107,7 +107,6 @@ package:
 
 # The package of the last commit, made in two fresh clones under build-package/:
 # the same bytes from both, nothing for lintian to say, and it runs.
-.PHONY: package-check
 package-check:
 	@bash tests/package_test.sh build-package
 

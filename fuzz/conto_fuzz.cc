@@ -38,12 +38,10 @@ std::vector<std::string_view> Lines(std::string_view text) {
 // The lines the program may write. In each, %i stands for an integer, %c for
 // a count, %p for a whole number above 0 and %b for a balance.
 const std::vector<std::string_view>& LineForms() {
-  static const std::string texts = kStart + kMenu + kDeposit + kWithdraw +
-                                   kMenuRefusal + kAccountRefusal + kGoodbye +
-                                   Deposited("%b", "%p") + Balance("%b") +
-                                   Reset("%b") + "%i" + kMenu +
-                                   "Hai effettuato un versamento %cvolte\n"
-                                   "hai effettuato un prelievo%c volte\n";
+  static const std::string texts =
+      kStart + kMenu + kDeposit + kWithdraw + kMenuRefusal + kAccountRefusal +
+      kGoodbye + Deposited("%b", "%p") + Balance("%b") + Reset("%b") +
+      Counts("%c", "%c") + "%i" + kMenu;
   static const std::vector<std::string_view> forms = Lines(texts);
   return forms;
 }

@@ -19,7 +19,7 @@ TEST(Versamento, AddsAPositiveAmountAndShowsIt) {
   account.versamento(20);
   account.numerazione();
   EXPECT_EQ(streams.TakeOutput(),
-            Deposited("150", "50") + Deposited("170", "20") + Counts(2, 0));
+            Deposited("150", "50") + Deposited("170", "20") + Counts("2", "0"));
 }
 
 TEST(Versamento, RefusesZeroAndLessAndChangesNothing) {
@@ -31,7 +31,7 @@ TEST(Versamento, RefusesZeroAndLessAndChangesNothing) {
   account.numerazione();
   account.visualizzazione();
   EXPECT_EQ(streams.TakeOutput(), kAccountRefusal + kAccountRefusal +
-                                      kAccountRefusal + Counts(0, 0) +
+                                      kAccountRefusal + Counts("0", "0") +
                                       Balance("100"));
 }
 
@@ -41,7 +41,8 @@ TEST(Versamento, CountsADepositTooSmallToChangeTheBalance) {
   account.versamento(1);
   account.numerazione();
   EXPECT_EQ(account.prelevare(0), 16777216);
-  EXPECT_EQ(streams.TakeOutput(), Deposited("1.67772e+07", "1") + Counts(1, 0));
+  EXPECT_EQ(streams.TakeOutput(),
+            Deposited("1.67772e+07", "1") + Counts("1", "0"));
 }
 
 TEST(Versamento, RoundsTheExactSumOnce) {
@@ -88,7 +89,7 @@ TEST(Prelevare, TakesTheAmountAndItsFee) {
     account.numerazione();
     EXPECT_EQ(streams.TakeOutput(), (c.result ? "" : kAccountRefusal) +
                                         Balance(c.shown_after) +
-                                        Counts(0, c.result ? 1 : 0))
+                                        Counts("0", c.result ? "1" : "0"))
         << c.balance << " - " << c.amount;
   }
 }
@@ -104,7 +105,7 @@ TEST(Numerazione, CountsOnlyAcceptedOperations) {
   account.prelevare(5);
   streams.TakeOutput();
   account.numerazione();
-  EXPECT_EQ(streams.TakeOutput(), Counts(1, 2));
+  EXPECT_EQ(streams.TakeOutput(), Counts("1", "2"));
 }
 
 TEST(Numerazione, FreshAccountHasNoBlankBeforeVolte) {

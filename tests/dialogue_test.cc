@@ -38,7 +38,7 @@ const Dialogue kDialogues[] = {
      kStart + kMenu + kWithdraw + kAccountRefusal + kMenu + kGoodbye},
     {"counts", "100\n1\n10\n2\n5\n1\n0\n3\n6\n",
      kStart + kMenu + kDeposit + Deposited("110", "10") + kMenu + kWithdraw +
-         "105" + kMenu + kDeposit + kAccountRefusal + kMenu + Counts(1, 1) +
+         "105" + kMenu + kDeposit + kAccountRefusal + kMenu + Counts("1", "1") +
          kMenu + kGoodbye},
     {"reset_display", "150\n5\n4\n6\n",
      kStart + kMenu + Reset("150") + kMenu + Balance("150") + kMenu + kGoodbye},

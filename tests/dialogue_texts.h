@@ -35,10 +35,10 @@ inline std::string Balance(const std::string& shown) {
   return "Il tuosaldo attuale e' di: " + shown + "\n";
 }
 
-inline std::string Counts(int deposits, int withdrawals) {
-  return "Hai effettuato un versamento " + std::to_string(deposits) +
-         "volte\nhai effettuato un prelievo" + std::to_string(withdrawals) +
-         " volte\n";
+inline std::string Counts(const std::string& deposits,
+                          const std::string& withdrawals) {
+  return "Hai effettuato un versamento " + deposits +
+         "volte\nhai effettuato un prelievo" + withdrawals + " volte\n";
 }
 
 inline std::string Reset(const std::string& shown) {

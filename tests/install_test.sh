@@ -2,14 +2,14 @@
 # Installs the build into a temporary prefix, runs the installed program
 # through a short session and renders the installed manual with warnings on.
 # The Debian package has its own check: tests/package_test.sh.
-# Usage: install_test.sh CMAKE_BIN_DIR BUILD_DIR
+# Usage: install_test.sh CMAKE BUILD_DIR
 set -euo pipefail
-cmake_bin=$1
+cmake=$1
 build=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/installed_program.sh"
 
-"$cmake_bin/cmake" --install "$build" --prefix "$work/prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
 check_installed "$work/prefix" conto.1
 echo "installed, ran and rendered"

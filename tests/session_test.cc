@@ -55,7 +55,7 @@ TEST_P(SessionTest, AnswersEachPromptAsItAppears) {
                         {Deposited("200", "50") + kMenu, "2\n"},
                         {kWithdraw, "120\n"},
                         {"75" + kMenu, "3\n"},
-                        {Counts(1, 1) + kMenu, "5\n"},
+                        {Counts("1", "1") + kMenu, "5\n"},
                         {Reset("75") + kMenu, "1 25\n"},
                         {kDeposit + Deposited("100", "25") + kMenu, "6\n"},
                     }));
@@ -76,18 +76,18 @@ TEST_P(SessionTest, EndOfInputSaysGoodbye) {
 TEST(TerminalSession, EndsAtTheFirstEndOfInputAfterAnUnfinishedValue) {
   struct Case {
     std::vector<Step> steps;
+    std::string prompt;  // the question the value answers
     std::string typed;
     std::string rest;
   };
   const Case cases[] = {
-      {{}, "1e39", kMenuRefusal + kStart + kGoodbye},
-      {{{kStart, "100\n"}}, "-", kMenuRefusal + kMenu + kGoodbye},
+      {{}, kStart, "1e39", kMenuRefusal + kStart + kGoodbye},
+      {{{kStart, "100\n"}}, kMenu, "-", kMenuRefusal + kMenu + kGoodbye},
   };
   for (const Case& c : cases) {
     ProgramSession session(CONTO_PROGRAM, Connection::kTerminal);
     ASSERT_TRUE(Play(session, c.steps));
-    const std::string prompt = c.steps.empty() ? kStart : kMenu;
-    ASSERT_EQ(session.Read(prompt.size(), kStepTimeout), prompt);
+    ASSERT_EQ(session.Read(c.prompt.size(), kStepTimeout), c.prompt);
     session.Type(c.typed);
     session.EndInput();
     session.EndInput();
