@@ -1,34 +1,135 @@
 #include "arithmetic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
+
+// The balance sum works on the bits of the float and on 64-bit integers only.
+// No floating-point operation takes part, so there is nothing for an x87 unit
+// to keep in an 80-bit register and round a second time, and nothing for a
+// compiler to contract or reorder: the one rounding is the one written here.
 
 namespace {
 
-bool has_even_significand(double value) {
-  std::uint64_t bits = 0;
+constexpr int kSignificandBits = 24;
+// A float is significand * 2^exponent with the exponent in this range.
+constexpr int kLowestExponent = -149;
+constexpr int kHighestExponent = 104;
+
+// A float as a whole number times a power of two.
+struct Dyadic {
+  std::int64_t significand;  // |significand| < 2^24
+  int exponent;
+};
+
+Dyadic decompose(float value) {
+  std::uint32_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
-  return (bits & 1) == 0;
+  const int biased_exponent = static_cast<int>((bits >> 23) & 0xFF);
+  std::int64_t significand = bits & 0x7FFFFF;
+  int exponent = kLowestExponent;
+  if (biased_exponent != 0) {
+    significand |= std::int64_t{1} << 23;
+    exponent = biased_exponent - 150;
+  }
+  return {(bits >> 31) != 0 ? -significand : significand, exponent};
+}
+
+bool is_finite(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return (bits & 0x7F800000) != 0x7F800000;
+}
+
+// Returns ±magnitude * 2^exponent rounded to the nearest float, ties to even.
+float round_to_float(bool negative, std::uint64_t magnitude, int exponent) {
+  if (magnitude == 0) return negative ? -0.0f : 0.0f;
+  int length = 0;
+  while (length < 64 && (magnitude >> length) != 0) ++length;
+  // Keep 24 bits, or fewer where the result is subnormal.
+  int dropped = length - kSignificandBits;
+  if (exponent + dropped < kLowestExponent) {
+    dropped = kLowestExponent - exponent;
+  }
+  if (dropped > 63) {
+    // Below half the smallest subnormal.
+    magnitude = 0;
+  } else if (dropped > 0) {
+    const std::uint64_t rest = magnitude & ((std::uint64_t{1} << dropped) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+    magnitude >>= dropped;
+    if (rest > half || (rest == half && (magnitude & 1) != 0)) ++magnitude;
+  } else {
+    magnitude <<= -dropped;
+  }
+  exponent += dropped;
+  // Rounding up may carry into a 25th bit, or a subnormal into the normals.
+  if (magnitude >> kSignificandBits != 0) {
+    magnitude >>= 1;
+    ++exponent;
+  }
+  std::uint32_t bits = negative ? 0x80000000u : 0;
+  if (exponent > kHighestExponent) {
+    bits |= 0x7F800000u;
+  } else if (magnitude >> (kSignificandBits - 1) != 0) {
+    bits |= static_cast<std::uint32_t>(exponent + 150) << 23;
+    bits |= static_cast<std::uint32_t>(magnitude) & 0x7FFFFFu;
+  } else {
+    bits |= static_cast<std::uint32_t>(magnitude);  // subnormal, or zero
+  }
+  float result = 0;
+  std::memcpy(&result, &bits, sizeof result);
+  return result;
 }
 
 }  // namespace
 
 float rounded_sum(float balance, std::int64_t amount) {
-  // Both operands are exact doubles, so the double sum is off only by a
-  // rounding error that TwoSum recovers exactly. Rounding the double sum to
-  // odd keeps that error visible to the final rounding to float, which then
-  // is the only rounding that decides the result: a plain double sum could
-  // land on a float midpoint and round the wrong way a second time.
-  const double a = balance;
-  const double b = static_cast<double>(amount);
-  double sum = a + b;
-  const double b_part = sum - a;
-  const double error = (a - (sum - b_part)) + (b - b_part);
-  if (error != 0 && has_even_significand(sum)) {
-    sum = std::nextafter(sum, error > 0 ? HUGE_VAL : -HUGE_VAL);
+  if (amount == 0 || !is_finite(balance)) return balance;
+  const Dyadic b = decompose(balance);
+  // From 2^58 on, floats lie at least 2^35 apart, so an amount below 2^33 in
+  // size stays within a quarter of that spacing and the balance holds.
+  if (b.exponent >= 35) return balance;
+  std::int64_t scaled = 0;
+  int exponent = 0;
+  if (b.exponent >= 0) {
+    // Whole numbers, below 2^59: the sum is exact.
+    scaled = b.significand * (std::int64_t{1} << b.exponent) + amount;
+  } else {
+    // Fixed point with up to kFraction bits after the point, one more for a
+    // sticky bit. A balance with bits below 2^-kFraction is smaller than 1/8,
+    // so with an amount of at least 1 the sum is at least 1/2 in size and is
+    // rounded at 2^-25 or above: bits beyond 2^-kFraction only tell whether
+    // the sum lies above the fixed-point value, and the sticky bit keeps that.
+    constexpr int kFraction = 26;
+    const int fraction = std::min(-b.exponent, kFraction);
+    const int shift = -b.exponent - fraction;
+    // significand / 2^shift, rounded toward minus infinity, and whether the
+    // division left a remainder.
+    std::int64_t whole = b.significand;
+    bool remainder = false;
+    if (shift >= kSignificandBits) {
+      whole = b.significand < 0 ? -1 : 0;
+      remainder = b.significand != 0;
+    } else if (shift > 0) {
+      const std::int64_t unit = std::int64_t{1} << shift;
+      whole = b.significand / unit;
+      std::int64_t left = b.significand % unit;
+      if (left < 0) {
+        --whole;
+        left += unit;
+      }
+      remainder = left != 0;
+    }
+    scaled = 2 * (amount * (std::int64_t{1} << fraction) + whole) +
+             (remainder ? 1 : 0);
+    exponent = -fraction - 1;
   }
-  return static_cast<float>(sum);
+  // An exact zero is +0, as in IEEE arithmetic rounding to nearest.
+  if (scaled < 0) {
+    return round_to_float(true, static_cast<std::uint64_t>(-scaled), exponent);
+  }
+  return round_to_float(false, static_cast<std::uint64_t>(scaled), exponent);
 }
 
 std::int32_t truncate_saturating(float value) {

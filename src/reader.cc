@@ -3,8 +3,20 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
+#include <system_error>
+
+#include "arithmetic.h"  // and with it, IEEE floats
+
+// The conversion of digits to the nearest float: the standard library's,
+// where it has one for float, or else fast_float's, the algorithm behind
+// libstdc++'s own. Both round correctly, unlike some C libraries' strtof.
+#if CONTO_FROM_CHARS_FLOAT
+namespace conversione = std;
+#else
+#include <fast_float/fast_float.h>
+namespace conversione = fast_float;
+#endif
 
 namespace {
 
@@ -62,14 +74,11 @@ class Decimale {
   // The nearest float, ties to even; infinite beyond the float range.
   float in_float(bool negativo) const {
     if (quante_ == 0) return negativo ? -0.0f : 0.0f;
-    // The standard library converts a short text of our own making: digits
-    // and an exponent, nothing a locale or a library reads differently.
-    // A sign, the digits and the one that stands for those cut, the e, and
-    // the exponent with its sign, then the terminating NUL.
-    char testo[1 + kCifreTenute + 1 + 1 + kCifreEsponenteTesto + 1 + 1];
-    char* fine = testo;
-    if (negativo) *fine++ = '-';
-    fine = std::copy(cifre_, cifre_ + quante_, fine);
+    // A short text of our own making: the digits, the one that stands for
+    // those cut, the e, and the exponent with its sign; nothing a locale or
+    // a library reads differently.
+    char testo[kCifreTenute + 1 + 1 + 1 + kCifreEsponenteTesto];
+    char* fine = std::copy(cifre_, cifre_ + quante_, testo);
     if (tagliate_non_nulle_) *fine++ = '1';
     // The digits stand for 0.cifre; read as a whole number they are ten to
     // the count of digits larger.
@@ -77,11 +86,18 @@ class Decimale {
     const std::int64_t esponente = esponente_ - scritte;
     *fine++ = 'e';
     fine =
-        std::to_chars(fine, testo + sizeof testo - 1,
+        std::to_chars(fine, testo + sizeof testo,
                       std::clamp(esponente, -kEsponenteTesto, kEsponenteTesto))
             .ptr;
-    *fine = '\0';
-    return std::strtof(testo, nullptr);
+    float valore = 0;
+    if (conversione::from_chars(testo, fine, valore,
+                                conversione::chars_format::general)
+            .ec == std::errc::result_out_of_range) {
+      // Some libraries say so rather than give the infinity or the zero.
+      // 0.cifre times 10^esponente_ is below 1 for no positive exponent.
+      valore = esponente_ > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+    }
+    return negativo ? -valore : valore;
   }
 
  private:
