@@ -22,7 +22,7 @@ FLAGS_build-libc++ := -DCMAKE_CXX_COMPILER=clang++ \
 	-DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCONTO_GTEST_SOURCE=/usr/src/googletest
 
 .PHONY: all build run test sanitize fuzz check lint $(CHECK_BUILDS) bench \
-	package package-check clean
+	verify package package-check clean
 
 all: build
 
@@ -85,6 +85,29 @@ $(CHECK_BUILDS):
 	@echo "$@:"
 	@$(call build_and_test,$@,-DCONTO_WERROR=ON $(FLAGS_$@))
 
+# Checks by exhaustion, one folder a build: balance sums on x86-64 with SSE
+# and with the x87 unit, reads with libstdc++ and libc++, and both on i386.
+# This kernel runs no i386 code, so that build runs under qemu-i386, many
+# times slower: there it checks one case in VERIFY_I386_STRIDE.
+VERIFY_I386_STRIDE ?= 32
+verify_build = $(call configure,$(1),-DCONTO_VERIFY=ON -DBUILD_TESTING=OFF \
+	$(2)) && cmake --build "$(1)" --target conto_verify --parallel >/dev/null
+
+verify:
+	@$(call verify_build,build-verify,-DCMAKE_CXX_COMPILER=g++)
+	@build-verify/conto_verify x86-64 sums
+	@build-verify/conto_verify x86-64 reads
+	@$(call verify_build,build-verify-x87,-DCMAKE_CXX_COMPILER=g++ \
+		-DCMAKE_CXX_FLAGS=-mfpmath=387)
+	@build-verify-x87/conto_verify x87 sums
+	@$(call verify_build,build-verify-libc++,-DCMAKE_CXX_COMPILER=clang++ \
+		-DCMAKE_CXX_FLAGS=-stdlib=libc++)
+	@build-verify-libc++/conto_verify libc++ reads
+	@$(call verify_build,build-verify-i386,\
+		-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-linux-gnu.cmake)
+	@qemu-i386 build-verify-i386/conto_verify i386 sums $(VERIFY_I386_STRIDE)
+	@qemu-i386 build-verify-i386/conto_verify i386 reads $(VERIFY_I386_STRIDE)
+
 bench: build
 	@"$(BUILD)/conto_bench" "$(BUILD)/conto"
 
@@ -111,4 +134,5 @@ package-check:
 	@bash tests/package_test.sh build-package
 
 clean:
-	@rm -rf "$(BUILD)" build-sanitize build-fuzz build-package $(CHECK_BUILDS)
+	@rm -rf "$(BUILD)" build-sanitize build-fuzz build-package $(CHECK_BUILDS) \
+		build-verify build-verify-x87 build-verify-libc++ build-verify-i386

@@ -44,8 +44,10 @@ bool is_finite(float value) {
 // Returns ±magnitude * 2^exponent rounded to the nearest float, ties to even.
 float round_to_float(bool negative, std::uint64_t magnitude, int exponent) {
   if (magnitude == 0) return negative ? -0.0f : 0.0f;
-  int length = 0;
-  while (length < 64 && (magnitude >> length) != 0) ++length;
+  int length = 1;
+  for (int step = 32; step > 0; step /= 2) {
+    if ((magnitude >> (length - 1 + step)) != 0) length += step;
+  }
   // Keep 24 bits, or fewer where the result is subnormal.
   int dropped = length - kSignificandBits;
   if (exponent + dropped < kLowestExponent) {
@@ -105,22 +107,20 @@ float rounded_sum(float balance, std::int64_t amount) {
     const int fraction = std::min(-b.exponent, kFraction);
     const int shift = -b.exponent - fraction;
     // significand / 2^shift, rounded toward minus infinity, and whether the
-    // division left a remainder.
-    std::int64_t whole = b.significand;
+    // division left a remainder; in shifts of the magnitude, which every
+    // processor does quickly.
+    const std::int64_t magnitude =
+        b.significand < 0 ? -b.significand : b.significand;
+    std::int64_t whole = magnitude;
     bool remainder = false;
     if (shift >= kSignificandBits) {
-      whole = b.significand < 0 ? -1 : 0;
-      remainder = b.significand != 0;
+      whole = 0;
+      remainder = magnitude != 0;
     } else if (shift > 0) {
-      const std::int64_t unit = std::int64_t{1} << shift;
-      whole = b.significand / unit;
-      std::int64_t left = b.significand % unit;
-      if (left < 0) {
-        --whole;
-        left += unit;
-      }
-      remainder = left != 0;
+      whole = magnitude >> shift;
+      remainder = (magnitude & ((std::int64_t{1} << shift) - 1)) != 0;
     }
+    if (b.significand < 0) whole = remainder ? -whole - 1 : -whole;
     scaled = 2 * (amount * (std::int64_t{1} << fraction) + whole) +
              (remainder ? 1 : 0);
     exponent = -fraction - 1;

@@ -96,6 +96,36 @@ const Dialogue kDialogues[] = {
     {"long_balance_just_above_a_tie",
      "16777217." + std::string(1'000'000, '0') + "1\n2\n0\n6\n",
      kStart + kMenu + kWithdraw + "16777218" + kMenu + kGoodbye},
+    // Line ends of a file saved on Windows, vertical tabs and form feeds
+    // are white space like any other; a 0xFF byte is a character, not the
+    // end of the input.
+    {"crlf_line_ends", "100\r\n1\r\n50\r\n6\r\n",
+     kStart + kMenu + kDeposit + Deposited("150", "50") + kMenu + kGoodbye},
+    {"vertical_tabs_and_form_feeds", "100\v1\f50\v\f6",
+     kStart + kMenu + kDeposit + Deposited("150", "50") + kMenu + kGoodbye},
+    {"byte_ff_is_refused_not_taken_for_the_end", "\xff\n100\n\xff\n6\n",
+     kStart + kMenuRefusal + kStart + kMenu + kMenuRefusal + kMenu + kGoodbye},
+
+    // Sums rounded once: through an 80-bit register and then to float, these
+    // would land on a midpoint and round a second time, the wrong way.
+    {"tiny_balance_tips_a_tie_upwards",
+     "9.31322574615478515625e-10\n1\n16777217\n2\n0\n6\n",
+     kStart + kMenu + kDeposit + Deposited("1.67772e+07", "16777217") + kMenu +
+         kWithdraw + "16777218" + kMenu + kGoodbye},
+    {"largest_amount_leaves_a_large_balance",
+     "61060849967562752\n1\n2147483647\n6\n",
+     kStart + kMenu + kDeposit + Deposited("6.10608e+16", "2147483647") +
+         kMenu + kGoodbye},
+    // Subnormal balances a quarter and three quarters of a unit above a
+    // float: some C libraries' strtof round these the wrong way.
+    {"subnormal_balance_rounds_up",
+     "8.0799552585970310657784323090668417963733902696296564200951288819873750"
+     "100819531638762782677076756954193115234375e-39\n4\n6\n",
+     kStart + kMenu + Balance("8.07996e-39") + kMenu + kGoodbye},
+    {"subnormal_balance_rounds_up_again",
+     "1.1609750420114171727313477247976642875597280967071738317299509007418428"
+     "6986491709825486395857296884059906005859375e-38\n4\n6\n",
+     kStart + kMenu + Balance("1.16098e-38") + kMenu + kGoodbye},
 
     // End of input at each read, as if exit had been chosen.
     {"end_before_the_balance", "", kStart + kGoodbye},
@@ -164,6 +194,13 @@ const Stop kStops[] = {
      kStart + kMenu + kDeposit,
      Esito::lettura_fallita,
      4},
+    {"input_fails_inside_the_initial_balance",
+     {"12"},
+     PiecewiseInput::After::kFailure,
+     kRoomForAll,
+     kStart,
+     Esito::lettura_fallita,
+     2},
     {"input_fails_while_a_refused_line_is_dropped",
      {"abc"},
      PiecewiseInput::After::kFailure,

@@ -1,5 +1,6 @@
 #include "reader.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -87,6 +88,10 @@ TEST(LeggiFloat, TakesTheNearestFloatOrRefuses) {
       {kHalfSmallestSubnormal, Lettura::valore, 0},
       {kHalfSmallestSubnormal.substr(0, 106) + std::string(300, '0') + "1e-46",
        Lettura::valore, kSmallestSubnormal},
+      // The longest midpoint, (2^25 - 1) * 2^-150: all its 113 digits count.
+      {"2.350988631579651799696619528258012191141524549531077949191714824703420"
+       "3244199002114100949256680905818939208984375e-38",
+       Lettura::valore, std::ldexp(1.0f, -125)},
       {"1e-50", Lettura::valore, 0},
       {"-1e-50", Lettura::valore, -0.0f},
       {"1e-999999999999999999999999", Lettura::valore, 0},

@@ -1,0 +1,336 @@
+// Checks by exhaustion what a table of cases cannot reach: that every balance
+// sum is the exact sum rounded once to a float, and that the reading unit
+// turns the decimals around every float midpoint into the right neighbour.
+// Prints one line per check, "verify: LABEL WHAT: N checked, M wrong", the
+// first few wrong cases on standard error, and exits 1 if any was wrong.
+//
+// Usage: conto_verify LABEL sums|reads [STRIDE]
+//   STRIDE checks one balance, or one midpoint, in STRIDE: for builds that
+//   run under an emulator, where every one would take hours.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <istream>
+#include <mutex>
+#include <random>
+#include <streambuf>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "arithmetic.h"
+#include "midpoint_decimals.h"
+#include "reader.h"
+#include "sum_reference.h"
+
+#if CONTO_VERIFY_MPFR
+#include <mpfr.h>
+#endif
+
+namespace {
+
+std::uint32_t bits_of(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+float float_of(std::uint32_t bits) {
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// Counts and the first few wrong cases, shared by the worker threads.
+class Tally {
+ public:
+  void checked(std::uint64_t count) { checked_ += count; }
+  void wrong(const std::string& what) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (++wrong_ <= 10) std::fprintf(stderr, "wrong: %s\n", what.c_str());
+  }
+  std::uint64_t wrong_count() const { return wrong_; }
+  std::uint64_t checked_count() const { return checked_; }
+  double seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                         start_)
+        .count();
+  }
+
+ private:
+  const std::chrono::steady_clock::time_point start_ =
+      std::chrono::steady_clock::now();
+  std::atomic<std::uint64_t> checked_{0};
+  std::uint64_t wrong_ = 0;
+  std::mutex mutex_;
+};
+
+// Runs work(first, last) over [first, last) in chunks on every core.
+void in_parallel(
+    std::uint64_t first, std::uint64_t last,
+    const std::function<void(std::uint64_t, std::uint64_t)>& work) {
+  constexpr std::uint64_t kChunk = 1 << 16;
+  std::atomic<std::uint64_t> next{first};
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> workers;
+  for (unsigned i = 0; i < cores; ++i) {
+    workers.emplace_back([&] {
+      for (std::uint64_t start = next.fetch_add(kChunk); start < last;
+           start = next.fetch_add(kChunk)) {
+        work(start, std::min(start + kChunk, last));
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+}
+
+std::uint64_t first_multiple(std::uint64_t from, std::uint32_t stride) {
+  return (from + stride - 1) / stride * stride;
+}
+
+// Every amount a sum takes apart from ordinary ones: the smallest and the
+// largest, those across 2^24, and the fees a withdrawal of the largest and
+// of the smallest amount subtracts.
+constexpr std::int64_t kAmounts[] = {
+    1,         -1,         100,         -100,       16777217,
+    -16777217, 2147483647, -2147483648, -107374180, 107374180};
+
+std::string describe_sum(float balance, std::int64_t amount, float got,
+                         float expected) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%a + %" PRId64 " gave %a, not %a",
+                static_cast<double>(balance), amount, static_cast<double>(got),
+                static_cast<double>(expected));
+  return text;
+}
+
+void check_sum(Tally& tally, float balance,
+               float (*reference)(float, std::int64_t)) {
+  for (const std::int64_t amount : kAmounts) {
+    const float got = rounded_sum(balance, amount);
+    const float expected = reference(balance, amount);
+    if (bits_of(got) != bits_of(expected)) {
+      tally.wrong(describe_sum(balance, amount, got, expected));
+    }
+  }
+}
+
+void report(const char* label, const char* what, const Tally& tally) {
+  std::printf(
+      "verify: %s %s (%.0f s): %" PRIu64 " checked, %" PRIu64 " wrong\n", label,
+      what, tally.seconds(), tally.checked_count(), tally.wrong_count());
+  std::fflush(stdout);
+}
+
+// Every balance whose bits lie in [first, last), of both signs, one in
+// stride, against the reference.
+void sums_over(Tally& tally, std::uint32_t first, std::uint32_t last,
+               std::uint32_t stride, float (*reference)(float, std::int64_t)) {
+  in_parallel(first, last, [&](std::uint64_t start, std::uint64_t end) {
+    std::uint64_t count = 0;
+    for (std::uint64_t bits = first_multiple(start, stride); bits < end;
+         bits += stride) {
+      check_sum(tally, float_of(static_cast<std::uint32_t>(bits)), reference);
+      check_sum(tally, float_of(static_cast<std::uint32_t>(bits) | 0x80000000u),
+                reference);
+      count += 2 * std::size(kAmounts);
+    }
+    tally.checked(count);
+  });
+}
+
+#if CONTO_VERIFY_MPFR
+float mpfr_sum(float balance, std::int64_t amount) {
+  mpfr_t sum;
+  mpfr_t exact_balance;
+  mpfr_init2(sum, 24);
+  mpfr_init2(exact_balance, 24);
+  mpfr_set_flt(exact_balance, balance, MPFR_RNDN);
+  mpfr_add_si(sum, exact_balance, static_cast<long>(amount), MPFR_RNDN);
+  const float result = mpfr_get_flt(sum, MPFR_RNDN);
+  mpfr_clear(sum);
+  mpfr_clear(exact_balance);
+  return result;
+}
+// count random balances, each with one of the amounts, whose bits
+// balance_bits draws from a random 32-bit number: sum against MPFR.
+void random_sums(Tally& tally, std::uint64_t count, std::uint32_t seed,
+                 std::uint32_t (*balance_bits)(std::uint32_t),
+                 float (*sum)(float, std::int64_t)) {
+  in_parallel(0, count, [&](std::uint64_t start, std::uint64_t end) {
+    std::mt19937 random(seed + static_cast<std::uint32_t>(start));
+    for (std::uint64_t i = start; i < end; ++i) {
+      const std::uint32_t sign = (i & 1) != 0 ? 0x80000000u : 0;
+      const float balance =
+          float_of(balance_bits(static_cast<std::uint32_t>(random())) | sign);
+      const std::int64_t amount = kAmounts[i % std::size(kAmounts)];
+      const float got = sum(balance, amount);
+      const float expected = mpfr_sum(balance, amount);
+      if (bits_of(got) != bits_of(expected)) {
+        tally.wrong(describe_sum(balance, amount, got, expected));
+      }
+    }
+    tally.checked(end - start);
+  });
+}
+#endif
+
+constexpr std::uint32_t kBitsOf2ToMinus32 = 0x2F800000u;
+constexpr std::uint32_t kBitsOf2To64 = 0x5F800000u;
+constexpr std::uint32_t kBitsOfSmallestNormal = 0x00800000u;
+constexpr std::uint32_t kBitsOfInfinity = 0x7F800000u;
+
+bool verify_sums(const char* label, std::uint32_t stride) {
+  bool all_right = true;
+  {
+    Tally tally;
+    sums_over(tally, kBitsOf2ToMinus32, kBitsOf2To64, stride, reference_sum);
+    report(label, "sums, every balance of magnitude 2^-32 to 2^64", tally);
+    all_right &= tally.wrong_count() == 0;
+  }
+  {
+    Tally tally;
+    sums_over(tally, 0, kBitsOfSmallestNormal, stride, reference_sum);
+    report(label, "sums, every subnormal balance", tally);
+    all_right &= tally.wrong_count() == 0;
+  }
+#if CONTO_VERIFY_MPFR
+  {
+    // Random balances outside the range above, against MPFR.
+    constexpr std::uint32_t kBelow = kBitsOf2ToMinus32 - kBitsOfSmallestNormal;
+    constexpr std::uint32_t kAbove = kBitsOfInfinity - kBitsOf2To64;
+    Tally tally;
+    random_sums(
+        tally, 100'000'000 / stride, 20261215,
+        [](std::uint32_t r) {
+          r %= kBelow + kAbove;
+          return r < kBelow ? kBitsOfSmallestNormal + r
+                            : kBitsOf2To64 + r - kBelow;
+        },
+        rounded_sum);
+    report(label, "sums, random balances beyond that range against MPFR",
+           tally);
+    all_right &= tally.wrong_count() == 0;
+  }
+  {
+    // The reference itself, on random balances of its range, against MPFR.
+    Tally tally;
+    random_sums(
+        tally, 10'000'000 / stride, 15122026,
+        [](std::uint32_t r) { return r % kBitsOf2To64; }, reference_sum);
+    report(label, "sums, the reference against MPFR", tally);
+    all_right &= tally.wrong_count() == 0;
+  }
+#endif
+  return all_right;
+}
+
+// A stream over a text that can be set again, read after read.
+class TextBuffer : public std::streambuf {
+ public:
+  void set(std::string& text) {
+    setg(text.data(), text.data(), text.data() + text.size());
+  }
+};
+
+// Each midpoint, written exactly, a little above and a little below, read
+// through the reading unit: the even neighbour, the upper, the lower one. A
+// neighbour beyond the largest float must be refused.
+void reads_over(Tally& tally, const MidpointDecimals& decimals,
+                std::uint64_t count, std::uint32_t stride,
+                const std::function<std::uint32_t(std::uint64_t)>& bits_at) {
+  in_parallel(0, count, [&](std::uint64_t start, std::uint64_t end) {
+    TextBuffer buffer;
+    std::istream input(&buffer);
+    std::string text;
+    std::uint64_t checked = 0;
+    const auto expect = [&](std::uint32_t expected_bits) {
+      buffer.set(text);
+      input.clear();
+      Lettore lettore(input);
+      float value = 0;
+      const Lettura lettura = lettore.leggi(value);
+      const bool right =
+          expected_bits == kBitsOfInfinity
+              ? lettura == Lettura::sbagliata
+              : lettura == Lettura::valore && bits_of(value) == expected_bits;
+      if (!right) {
+        char shown[80];
+        std::snprintf(shown, sizeof shown, " gave %a, not %a",
+                      static_cast<double>(value),
+                      static_cast<double>(float_of(expected_bits)));
+        tally.wrong(text + shown);
+      }
+      ++checked;
+    };
+    for (std::uint64_t i = first_multiple(start, stride); i < end;
+         i += stride) {
+      const std::uint32_t lower = bits_at(i);
+      const std::uint32_t even = (lower & 1) == 0 ? lower : lower + 1;
+      decimals.exact(lower, text);
+      expect(even);
+      decimals.above(lower, text);
+      expect(lower + 1);
+      decimals.below(lower, text);
+      expect(lower);
+    }
+    tally.checked(checked);
+  });
+}
+
+bool verify_reads(const char* label, std::uint32_t stride) {
+  const MidpointDecimals decimals;
+  bool all_right = true;
+  {
+    Tally tally;
+    reads_over(tally, decimals, kBitsOfSmallestNormal, stride,
+               [](std::uint64_t i) { return static_cast<std::uint32_t>(i); });
+    report(label, "reads, every midpoint below the smallest normal float",
+           tally);
+    all_right &= tally.wrong_count() == 0;
+  }
+  {
+    // Binades 1 to 254: their first 2^16 midpoints, then their last.
+    constexpr std::uint64_t kEnds = 1 << 16;
+    Tally tally;
+    reads_over(tally, decimals, 254 * 2 * kEnds, stride, [](std::uint64_t i) {
+      const std::uint64_t binade = 1 + i / (2 * kEnds);
+      const std::uint64_t within = i % (2 * kEnds);
+      const std::uint64_t offset =
+          within < kEnds ? within : (1 << 23) - 2 * kEnds + within;
+      return static_cast<std::uint32_t>((binade << 23) + offset);
+    });
+    report(label, "reads, the first and last 2^16 midpoints of every binade",
+           tally);
+    all_right &= tally.wrong_count() == 0;
+  }
+  return all_right;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argc > 4) {
+    std::fprintf(stderr, "usage: conto_verify LABEL sums|reads [STRIDE]\n");
+    return 2;
+  }
+  const char* label = argv[1];
+  const std::string what = argv[2];
+  const std::uint32_t stride =
+      argc == 4 ? static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10))
+                : 1;
+  if (stride == 0 || (what != "sums" && what != "reads")) {
+    std::fprintf(stderr, "usage: conto_verify LABEL sums|reads [STRIDE]\n");
+    return 2;
+  }
+  const bool all_right =
+      what == "sums" ? verify_sums(label, stride) : verify_reads(label, stride);
+  return all_right ? 0 : 1;
+}

@@ -1,0 +1,31 @@
+// The exact decimals of float midpoints, the values halfway between two
+// neighbouring floats, where a decimal's rounding to float changes.
+#ifndef CONTO_VERIFY_MIDPOINT_DECIMALS_H_
+#define CONTO_VERIFY_MIDPOINT_DECIMALS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class MidpointDecimals {
+ public:
+  MidpointDecimals();
+
+  // Writes, as d.ddd...e±X, the midpoint between the positive float with
+  // these bits and the next one up: exactly, with a 1 appended as its 200th
+  // significant digit (a little above), or one unit less in its last digit (a
+  // little below).
+  void exact(std::uint32_t bits, std::string& text) const;
+  void above(std::uint32_t bits, std::string& text) const;
+  void below(std::uint32_t bits, std::string& text) const;
+
+ private:
+  // The significant digits and the exponent of the first one.
+  void digits(std::uint32_t bits, std::string& text, int& exponent) const;
+
+  // 5^k for k = 0..150 and 2^k for k = 0..104, in base 10^9, lowest first.
+  std::vector<std::vector<std::uint32_t>> fives_;
+  std::vector<std::vector<std::uint32_t>> twos_;
+};
+
+#endif  // CONTO_VERIFY_MIDPOINT_DECIMALS_H_
