@@ -240,9 +240,11 @@ class TextBuffer : public std::streambuf {
   }
 };
 
-// Each midpoint, written exactly, a little above and a little below, read
-// through the reading unit: the even neighbour, the upper, the lower one. A
-// neighbour beyond the largest float must be refused.
+// Each midpoint, written exactly, a little above and a little below, then
+// the points a quarter and three quarters of the way between the floats,
+// read through the reading unit: the even neighbour, the upper, the lower,
+// the lower and the upper one. A neighbour beyond the largest float must be
+// refused.
 void reads_over(Tally& tally, const MidpointDecimals& decimals,
                 std::uint64_t count, std::uint32_t stride,
                 const std::function<std::uint32_t(std::uint64_t)>& bits_at) {
@@ -280,6 +282,10 @@ void reads_over(Tally& tally, const MidpointDecimals& decimals,
       expect(lower + 1);
       decimals.below(lower, text);
       expect(lower);
+      decimals.quarter(lower, 1, text);
+      expect(lower);
+      decimals.quarter(lower, 3, text);
+      expect(lower + 1);
     }
     tally.checked(checked);
   });

@@ -38,19 +38,22 @@ void insert_point(std::string& text) {
   if (text.size() > 1) text.insert(1, 1, '.');
 }
 
+// The float with these bits is significand * 2^power.
+std::uint64_t significand_of(std::uint32_t bits) {
+  return (bits & 0x7FFFFF) | ((bits >> 23) != 0 ? 0x800000u : 0);
+}
+
+int power_of(std::uint32_t bits) {
+  return (bits >> 23) == 0 ? -149 : static_cast<int>(bits >> 23) - 150;
+}
+
 }  // namespace
 
 MidpointDecimals::MidpointDecimals()
-    : fives_(powers(5, 151)), twos_(powers(2, 105)) {}
+    : fives_(powers(5, 152)), twos_(powers(2, 105)) {}
 
-void MidpointDecimals::digits(std::uint32_t bits, std::string& text,
+void MidpointDecimals::digits(std::uint64_t odd, int power, std::string& text,
                               int& exponent) const {
-  // The midpoint is odd * 2^power.
-  const std::uint32_t biased = bits >> 23;
-  const std::uint64_t significand =
-      (bits & 0x7FFFFF) | (biased != 0 ? 0x800000u : 0);
-  const std::uint64_t odd = 2 * significand + 1;
-  const int power = biased == 0 ? -150 : static_cast<int>(biased) - 151;
   // odd * 2^-k is odd * 5^k / 10^k.
   const std::vector<std::uint32_t> whole =
       power < 0 ? times(fives_[static_cast<std::size_t>(-power)], odd)
@@ -62,6 +65,20 @@ void MidpointDecimals::digits(std::uint32_t bits, std::string& text,
     text += part;
   }
   exponent = static_cast<int>(text.size()) - 1 + std::min(power, 0);
+}
+
+void MidpointDecimals::digits(std::uint32_t bits, std::string& text,
+                              int& exponent) const {
+  digits(2 * significand_of(bits) + 1, power_of(bits) - 1, text, exponent);
+}
+
+void MidpointDecimals::quarter(std::uint32_t bits, int quarters,
+                               std::string& text) const {
+  int exponent = 0;
+  digits(4 * significand_of(bits) + static_cast<std::uint64_t>(quarters),
+         power_of(bits) - 2, text, exponent);
+  insert_point(text);
+  append_exponent(text, exponent);
 }
 
 void MidpointDecimals::exact(std::uint32_t bits, std::string& text) const {

@@ -1,5 +1,6 @@
 // The exact decimals of float midpoints, the values halfway between two
-// neighbouring floats, where a decimal's rounding to float changes.
+// neighbouring floats, where a decimal's rounding to float changes, and of
+// the points a quarter of the way from either float.
 #ifndef CONTO_VERIFY_MIDPOINT_DECIMALS_H_
 #define CONTO_VERIFY_MIDPOINT_DECIMALS_H_
 
@@ -18,12 +19,18 @@ class MidpointDecimals {
   void exact(std::uint32_t bits, std::string& text) const;
   void above(std::uint32_t bits, std::string& text) const;
   void below(std::uint32_t bits, std::string& text) const;
+  // Writes exactly the point quarters / 4 of the way from the float with
+  // these bits to the next one up.
+  void quarter(std::uint32_t bits, int quarters, std::string& text) const;
 
  private:
-  // The significant digits and the exponent of the first one.
+  // The significant digits of odd * 2^power and the exponent of the first.
+  void digits(std::uint64_t odd, int power, std::string& text,
+              int& exponent) const;
+  // Those of the midpoint above the float with these bits.
   void digits(std::uint32_t bits, std::string& text, int& exponent) const;
 
-  // 5^k for k = 0..150 and 2^k for k = 0..104, in base 10^9, lowest first.
+  // 5^k for k = 0..151 and 2^k for k = 0..104, in base 10^9, lowest first.
   std::vector<std::vector<std::uint32_t>> fives_;
   std::vector<std::vector<std::uint32_t>> twos_;
 };
