@@ -12,9 +12,6 @@
 namespace {
 
 constexpr int kSignificandBits = 24;
-// A float is significand * 2^exponent with the exponent in this range.
-constexpr int kLowestExponent = -149;
-constexpr int kHighestExponent = 104;
 
 // A float as a whole number times a power of two.
 struct Dyadic {
@@ -27,7 +24,7 @@ Dyadic decompose(float value) {
   std::memcpy(&bits, &value, sizeof bits);
   const int biased_exponent = static_cast<int>((bits >> 23) & 0xFF);
   std::int64_t significand = bits & 0x7FFFFF;
-  int exponent = kLowestExponent;
+  int exponent = -149;
   if (biased_exponent != 0) {
     significand |= std::int64_t{1} << 23;
     exponent = biased_exponent - 150;
@@ -35,28 +32,15 @@ Dyadic decompose(float value) {
   return {(bits >> 31) != 0 ? -significand : significand, exponent};
 }
 
-bool is_finite(float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return (bits & 0x7F800000) != 0x7F800000;
-}
-
-// Returns ±magnitude * 2^exponent rounded to the nearest float, ties to even.
+// Returns ±magnitude * 2^exponent rounded to the nearest float, ties to even;
+// magnitude is not 0, and the result is a normal float.
 float round_to_float(bool negative, std::uint64_t magnitude, int exponent) {
-  if (magnitude == 0) return negative ? -0.0f : 0.0f;
   int length = 1;
   for (int step = 32; step > 0; step /= 2) {
     if ((magnitude >> (length - 1 + step)) != 0) length += step;
   }
-  // Keep 24 bits, or fewer where the result is subnormal.
-  int dropped = length - kSignificandBits;
-  if (exponent + dropped < kLowestExponent) {
-    dropped = kLowestExponent - exponent;
-  }
-  if (dropped > 63) {
-    // Below half the smallest subnormal.
-    magnitude = 0;
-  } else if (dropped > 0) {
+  const int dropped = length - kSignificandBits;
+  if (dropped > 0) {
     const std::uint64_t rest = magnitude & ((std::uint64_t{1} << dropped) - 1);
     const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
     magnitude >>= dropped;
@@ -65,20 +49,15 @@ float round_to_float(bool negative, std::uint64_t magnitude, int exponent) {
     magnitude <<= -dropped;
   }
   exponent += dropped;
-  // Rounding up may carry into a 25th bit, or a subnormal into the normals.
+  // Rounding up may carry into a 25th bit.
   if (magnitude >> kSignificandBits != 0) {
     magnitude >>= 1;
     ++exponent;
   }
-  std::uint32_t bits = negative ? 0x80000000u : 0;
-  if (exponent > kHighestExponent) {
-    bits |= 0x7F800000u;
-  } else if (magnitude >> (kSignificandBits - 1) != 0) {
-    bits |= static_cast<std::uint32_t>(exponent + 150) << 23;
-    bits |= static_cast<std::uint32_t>(magnitude) & 0x7FFFFFu;
-  } else {
-    bits |= static_cast<std::uint32_t>(magnitude);  // subnormal, or zero
-  }
+  const std::uint32_t bits =
+      (negative ? 0x80000000u : 0) |
+      static_cast<std::uint32_t>(exponent + 150) << 23 |
+      (static_cast<std::uint32_t>(magnitude) & 0x7FFFFFu);
   float result = 0;
   std::memcpy(&result, &bits, sizeof result);
   return result;
@@ -87,10 +66,11 @@ float round_to_float(bool negative, std::uint64_t magnitude, int exponent) {
 }  // namespace
 
 float rounded_sum(float balance, std::int64_t amount) {
-  if (amount == 0 || !is_finite(balance)) return balance;
+  if (amount == 0) return balance;
   const Dyadic b = decompose(balance);
   // From 2^58 on, floats lie at least 2^35 apart, so an amount below 2^33 in
-  // size stays within a quarter of that spacing and the balance holds.
+  // size stays within a quarter of that spacing and the balance holds; so
+  // does an infinity.
   if (b.exponent >= 35) return balance;
   std::int64_t scaled = 0;
   int exponent = 0;
@@ -125,7 +105,9 @@ float rounded_sum(float balance, std::int64_t amount) {
              (remainder ? 1 : 0);
     exponent = -fraction - 1;
   }
-  // An exact zero is +0, as in IEEE arithmetic rounding to nearest.
+  // An exact zero is +0, as in IEEE arithmetic rounding to nearest. Any
+  // other sum is a normal float: at least 2^-26 in size, below 2^60.
+  if (scaled == 0) return 0.0f;
   if (scaled < 0) {
     return round_to_float(true, static_cast<std::uint64_t>(-scaled), exponent);
   }

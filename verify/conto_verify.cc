@@ -1,8 +1,9 @@
 // Checks by exhaustion what a table of cases cannot reach: that every balance
 // sum is the exact sum rounded once to a float, and that the reading unit
 // turns the decimals around every float midpoint into the right neighbour.
-// Prints one line per check, "verify: LABEL WHAT: N checked, M wrong", the
-// first few wrong cases on standard error, and exits 1 if any was wrong.
+// Prints one line per check, "verify: LABEL WHAT (SECONDS s): N checked, M
+// wrong", the first few wrong cases on standard error, and exits 1 if any
+// was wrong. The checks against MPFR run where the build has MPFR.
 //
 // Usage: conto_verify LABEL sums|reads [STRIDE]
 //   STRIDE checks one balance, or one midpoint, in STRIDE: for builds that
