@@ -9,7 +9,8 @@ MAKEFLAGS += --no-print-directory
 
 SANITIZERS := -fsanitize=address,undefined -fno-sanitize-recover=all \
 	-fno-omit-frame-pointer
-SOURCES := $(wildcard src/*.cc src/*.h tests/*.cc tests/*.h fuzz/*.cc bench/*.cc)
+SOURCES := $(wildcard src/*.cc src/*.h tests/*.cc tests/*.h fuzz/*.cc bench/*.cc \
+	verify/*.cc verify/*.h)
 
 # The builds `make check` makes with -Werror, running every test in each: g++
 # and clang++ with libstdc++, and clang++ with libc++, for which GoogleTest is
