@@ -86,5 +86,5 @@ find "$work/root" -name '*.gz' -print0 | while IFS= read -r -d '' gz; do
   fi
 done
 
-check_installed "$work/root/usr" conto.1.gz
+check_installed "$work/root/usr"
 echo "package: the same bytes from two clones of $head, lintian-clean, installs and runs"
