@@ -112,7 +112,8 @@ package:
 	@mkdir -p "$(BUILD)"
 	@SOURCE_DATE_EPOCH=$$(git log -1 --format=%ct 2>/dev/null || \
 		dpkg-parsechangelog -STimestamp) && \
-	export SOURCE_DATE_EPOCH CONTO_DEB_DIR="$(BUILD)" && \
+	CONTO_DEB_DIR=$$(cd "$(BUILD)" && pwd) && \
+	export SOURCE_DATE_EPOCH CONTO_DEB_DIR && \
 	dpkg-buildpackage --build=binary --no-sign --post-clean \
 		--buildinfo-option="-u$(BUILD)" \
 		--buildinfo-file="$(BUILD)/conto.buildinfo" \
