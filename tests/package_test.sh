@@ -50,6 +50,10 @@ grep -q 'tests passed, 0 tests failed' "$clone/build/package.log" ||
   { echo "the package build ran no test: $clone/build/package.log"; exit 1; }
 other_build="$work/the other one/out dir"
 other=$(package "$work/the other one/conto" "$other_build" DEB_BUILD_OPTIONS=nocheck)
+if [ "$(ls -A "$work")" != "$(printf 'one\nthe other one')" ]; then
+  echo "make package wrote outside its clones and build folders:" "$work"/*
+  exit 1
+fi
 if grep -q 'tests passed' "$other_build/package.log"; then
   echo "DEB_BUILD_OPTIONS=nocheck ran the tests all the same: $other_build/package.log"
   exit 1
