@@ -50,7 +50,8 @@ grep -q 'tests passed, 0 tests failed' "$clone/build/package.log" ||
   { echo "the package build ran no test: $clone/build/package.log"; exit 1; }
 other_build="$work/the other one/out dir"
 other=$(package "$work/the other one/conto" "$other_build" DEB_BUILD_OPTIONS=nocheck)
-if [ "$(ls -A "$work")" != "$(printf 'one\nthe other one')" ]; then
+# Beside them only the answer that installed_program.sh expects.
+if [ "$(ls -A "$work")" != "$(printf 'expected\none\nthe other one')" ]; then
   echo "make package wrote outside its clones and build folders:" "$work"/*
   exit 1
 fi
