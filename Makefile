@@ -5,6 +5,8 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
+# Compilers at once: a bare --parallel would start one per source.
+JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
 SANITIZERS := -fsanitize=address,undefined -fno-sanitize-recover=all \
@@ -35,24 +37,33 @@ all: build
 configure = $(if $(strip $(2) $(CMAKE_FLAGS)),,test -f "$(1)/CMakeCache.txt" ||) \
 	cmake -S . -B "$(1)" $(2) $(CMAKE_FLAGS) >/dev/null
 
-# build_and_test DIR, FLAGS: configures DIR with the tests required, builds
-# it and runs every test; prints ctest's summary when they all pass, all its
-# output when one fails, and fails then.
+# compile DIR[, TARGETS]: builds TARGETS in DIR, everything by default.
+compile = cmake --build "$(1)" --parallel $(JOBS) $(if $(2),--target $(2)) \
+	>/dev/null
+
+# build_and_test DIR, FLAGS[, TARGETS]: configures DIR with the tests
+# required, builds TARGETS (everything by default) and runs every test; prints
+# ctest's summary when they all pass, all its output when one fails, and fails
+# then.
 build_and_test = $(call configure,$(1),-DCONTO_REQUIRE_TESTS=ON $(2)) && \
-	cmake --build "$(1)" --parallel >/dev/null && \
+	$(call compile,$(1),$(3)) && \
 	{ ctest --test-dir "$(1)" --output-on-failure --no-tests=error --parallel 2 \
 		>"$(1)/ctest.log" 2>&1 && tail -n 3 "$(1)/ctest.log" || \
 		{ cat "$(1)/ctest.log"; exit 1; }; }
 
 build:
 	@$(call configure,$(BUILD))
-	@cmake --build "$(BUILD)" --parallel >/dev/null
+	@$(call compile,$(BUILD))
 
-run: build
+# The program alone, then started.
+run:
+	@$(call configure,$(BUILD))
+	@$(call compile,$(BUILD),conto)
 	@exec "$(BUILD)/conto"
 
+# What the tests need: their program, which depends on conto itself.
 test:
-	@$(call build_and_test,$(BUILD))
+	@$(call build_and_test,$(BUILD),,conto_tests)
 
 # The program and every test built with AddressSanitizer and UBSan; any
 # report fails the run.
@@ -65,7 +76,7 @@ sanitize:
 fuzz:
 	@$(call configure,build-fuzz,-DCMAKE_CXX_COMPILER=clang++ \
 		-DCONTO_FUZZ=ON -DBUILD_TESTING=OFF)
-	@cmake --build build-fuzz --target conto_fuzz --parallel >/dev/null
+	@$(call compile,build-fuzz,conto_fuzz)
 	@mkdir -p build-fuzz/corpus
 	@./build-fuzz/conto_fuzz -max_total_time=$(FUZZ_SECONDS) \
 		-print_final_stats=1 -artifact_prefix=build-fuzz/ \
@@ -92,7 +103,7 @@ $(CHECK_BUILDS):
 # times slower: there it checks one case in VERIFY_I386_STRIDE.
 VERIFY_I386_STRIDE ?= 32
 verify_build = $(call configure,$(1),-DCONTO_VERIFY=ON -DBUILD_TESTING=OFF \
-	$(2)) && cmake --build "$(1)" --target conto_verify --parallel >/dev/null
+	$(2)) && $(call compile,$(1),conto_verify)
 
 verify:
 	@$(call verify_build,build-verify,-DCMAKE_CXX_COMPILER=g++)
@@ -109,24 +120,31 @@ verify:
 	@qemu-i386 build-verify-i386/conto_verify i386 sums $(VERIFY_I386_STRIDE)
 	@qemu-i386 build-verify-i386/conto_verify i386 reads $(VERIFY_I386_STRIDE)
 
-bench: build
+bench:
+	@$(call configure,$(BUILD))
+	@$(call compile,$(BUILD),conto conto_bench)
 	@"$(BUILD)/conto_bench" "$(BUILD)/conto"
 
 # The Debian package, built by debhelper from debian/ into $(BUILD)/ with the
 # time of the last commit (outside a git checkout, the changelog's) as its
-# time stamps, so that one commit always gives the same bytes. The .changes
-# and .buildinfo files go there too, and the package's own build tree is
-# removed afterwards.
+# time stamps, so that one commit always gives the same bytes. The tests run
+# in that build (DEB_BUILD_OPTIONS=nocheck skips them); its output goes to
+# $(BUILD)/package.log, shown whole when the build fails. The .changes and
+# .buildinfo files go there too, and the package's own build tree is removed
+# afterwards.
 package:
 	@mkdir -p "$(BUILD)"
 	@SOURCE_DATE_EPOCH=$$(git log -1 --format=%ct 2>/dev/null || \
 		dpkg-parsechangelog -STimestamp) && \
-	export SOURCE_DATE_EPOCH CONTO_DEB_DIR="$(BUILD)" && \
+	CONTO_DEB_DIR=$$(cd "$(BUILD)" && pwd) && \
+	export SOURCE_DATE_EPOCH CONTO_DEB_DIR && \
 	dpkg-buildpackage --build=binary --no-sign --post-clean \
 		--buildinfo-option="-u$(BUILD)" \
 		--buildinfo-file="$(BUILD)/conto.buildinfo" \
 		--changes-option="-u$(BUILD)" --changes-file="$(BUILD)/conto.changes" \
-		>/dev/null
+		>"$(BUILD)/package.log" 2>&1 || \
+		{ cat "$(BUILD)/package.log" >&2; exit 1; }
+	@grep -h 'tests passed' "$(BUILD)/package.log" || true
 	@ls "$(BUILD)"/conto_*.deb
 
 # The package of the last commit, made in two fresh clones under build-package/:

@@ -11,5 +11,5 @@ trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/installed_program.sh"
 
 "$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
-check_installed "$work/prefix" conto.1
+check_installed "$work/prefix"
 echo "installed, ran and rendered"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package of the last commit: built by `make package` in two fresh
-# clones, in folders of different names, one after the other, it must come
-# out byte for byte the same; lintian must have nothing at all to say about
-# it; and what it installs must run and render like the installed build.
+# clones, in folders of different names, one after the other, with and
+# without its tests, it must come out byte for byte the same; lintian must
+# have nothing at all to say about it; and what it installs must run and
+# render like the installed build.
 # Uncommitted changes are not looked at.
 # Usage: package_test.sh WORK_DIR (emptied first)
 set -euo pipefail
@@ -14,29 +15,50 @@ mkdir -p "$1"
 work=$(cd "$1" && pwd)
 source "$repo/tests/installed_program.sh"
 
-# package DIR: the .deb that `make package` makes in a fresh clone at DIR,
-# which must leave nothing behind but build/, in the clone or beside it.
+# package TREE BUILD [VARIABLE=VALUE...]: the .deb that `make package
+# BUILD=BUILD` makes, with those variables set, in a fresh clone at TREE.
+# BUILD is the clone's own build/, or an absolute folder beside the clone;
+# nothing else may be left in the clone or beside it.
 package() {
-  local tree=$1
+  local tree=$1 build=$2 parent expected='' left beside
+  shift 2
+  parent=$(dirname "$tree")
   git clone -q --no-checkout "$repo" "$tree"
   git -C "$tree" checkout -q --detach "$head"
-  make -C "$tree" package >/dev/null
-  local left
+  (cd "$tree" && env "$@" make package BUILD="$build" >/dev/null)
+  [[ $build == /* ]] || expected="!! $build/"
   left=$(git -C "$tree" status --porcelain --ignored)
-  if [ "$left" != '!! build/' ]; then
+  if [ "$left" != "$expected" ]; then
     echo "make package left in the clone:" "$left" >&2
     return 1
   fi
-  if [ "$(ls -A "$(dirname "$tree")")" != "$(basename "$tree")" ]; then
-    echo "make package wrote beside the clone:" "$(dirname "$tree")"/* >&2
+  beside=$(ls -A "$parent" |
+    grep -vxF -e "$(basename "$tree")" -e "$(basename "$build")" || true)
+  if [ -n "$beside" ]; then
+    echo "make package wrote beside the clone:" "$beside" >&2
     return 1
   fi
-  echo "$tree"/build/conto_*.deb
+  [[ $build == /* ]] || build=$tree/$build
+  echo "$build"/conto_*.deb
 }
 
+# One build runs the tests; the other, in a folder with blanks outside its
+# clone, skips them: the same bytes all the same.
 clone=$work/one/conto
-deb=$(package "$clone")
-other=$(package "$work/the-other-one/conto")
+deb=$(package "$clone" build)
+grep -q 'tests passed, 0 tests failed' "$clone/build/package.log" ||
+  { echo "the package build ran no test: $clone/build/package.log"; exit 1; }
+other_build="$work/the other one/out dir"
+other=$(package "$work/the other one/conto" "$other_build" DEB_BUILD_OPTIONS=nocheck)
+# Beside them only the answer that installed_program.sh expects.
+if [ "$(ls -A "$work")" != "$(printf 'expected\none\nthe other one')" ]; then
+  echo "make package wrote outside its clones and build folders:" "$work"/*
+  exit 1
+fi
+if grep -q 'tests passed' "$other_build/package.log"; then
+  echo "DEB_BUILD_OPTIONS=nocheck ran the tests all the same: $other_build/package.log"
+  exit 1
+fi
 if ! cmp "$deb" "$other"; then
   echo "two builds of $head differ: $deb $other"
   exit 1
@@ -86,5 +108,5 @@ find "$work/root" -name '*.gz' -print0 | while IFS= read -r -d '' gz; do
   fi
 done
 
-check_installed "$work/root/usr" conto.1.gz
+check_installed "$work/root/usr"
 echo "package: the same bytes from two clones of $head, lintian-clean, installs and runs"
