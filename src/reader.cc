@@ -111,12 +111,24 @@ class Decimale {
 
 Lettore::Lettore(std::istream& ingresso) : ingresso_(ingresso) {}
 
-// Each peek and take goes through the stream, so that its state, end and
-// failure alike, is the one the rest of the program sees; the tied output
-// is flushed each time, which costs nothing when there is nothing to write.
+// Peeks and takes go straight to the stream's buffer, as the stream's own
+// extractions do, and leave the stream in the state those would: once it has
+// ended or failed nothing more is read from it, its end sets eofbit and a
+// read that fails, throwing from the buffer, sets badbit.
 int Lettore::guarda() {
   if (quanti_restituiti_ > 0) return Traits::to_int_type(restituiti_[0]);
-  return ingresso_.peek();
+  if (!ingresso_.good()) return Traits::eof();
+  int c = Traits::eof();
+  try {
+    c = ingresso_.rdbuf()->sgetc();
+  } catch (...) {
+    ingresso_.setstate(std::ios_base::badbit);
+    return Traits::eof();
+  }
+  if (Traits::eq_int_type(c, Traits::eof())) {
+    ingresso_.setstate(std::ios_base::eofbit);
+  }
+  return c;
 }
 
 void Lettore::prendi() {
@@ -125,10 +137,15 @@ void Lettore::prendi() {
     --quanti_restituiti_;
     return;
   }
-  ingresso_.ignore();
+  // guarda() has just seen this character in the buffer: taking it reads
+  // nothing more.
+  ingresso_.rdbuf()->sbumpc();
 }
 
 bool Lettore::salta_spazi() {
+  // What was written goes out before any input is awaited, as with the
+  // stream's own extractions.
+  if (ingresso_.tie() != nullptr) ingresso_.tie()->flush();
   while (is_space(guarda())) prendi();
   return !Traits::eq_int_type(guarda(), Traits::eof());
 }

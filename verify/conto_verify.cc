@@ -252,9 +252,9 @@ void reads_over(Tally& tally, const MidpointDecimals& decimals,
   in_parallel(0, count, [&](std::uint64_t start, std::uint64_t end) {
     TextBuffer buffer;
     std::istream input(&buffer);
-    std::string text;
+    MidpointTexts texts;
     std::uint64_t checked = 0;
-    const auto expect = [&](std::uint32_t expected_bits) {
+    const auto expect = [&](std::string& text, std::uint32_t expected_bits) {
       buffer.set(text);
       input.clear();
       Lettore lettore(input);
@@ -277,16 +277,12 @@ void reads_over(Tally& tally, const MidpointDecimals& decimals,
          i += stride) {
       const std::uint32_t lower = bits_at(i);
       const std::uint32_t even = (lower & 1) == 0 ? lower : lower + 1;
-      decimals.exact(lower, text);
-      expect(even);
-      decimals.above(lower, text);
-      expect(lower + 1);
-      decimals.below(lower, text);
-      expect(lower);
-      decimals.quarter(lower, 1, text);
-      expect(lower);
-      decimals.quarter(lower, 3, text);
-      expect(lower + 1);
+      decimals.write(lower, texts);
+      expect(texts.exact, even);
+      expect(texts.above, lower + 1);
+      expect(texts.below, lower);
+      expect(texts.quarter, lower);
+      expect(texts.three_quarters, lower + 1);
     }
     tally.checked(checked);
   });

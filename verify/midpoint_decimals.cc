@@ -4,38 +4,26 @@
 
 namespace {
 
-constexpr std::uint32_t kBase = 1'000'000'000;
+constexpr std::uint64_t kBase = 1'000'000'000;
 
-std::vector<std::uint32_t> times(const std::vector<std::uint32_t>& number,
-                                 std::uint64_t factor) {
-  std::vector<std::uint32_t> product;
+// number * factor; the product must stay below 10^144.
+template <typename Number>
+Number times(const Number& number, std::uint64_t factor) {
+  Number product{};
   std::uint64_t carry = 0;
-  for (const std::uint32_t limb : number) {
-    carry += limb * factor;
-    product.push_back(static_cast<std::uint32_t>(carry % kBase));
+  for (std::size_t i = 0; i < number.size(); ++i) {
+    carry += number[i] * factor;
+    product[i] = static_cast<std::uint32_t>(carry % kBase);
     carry /= kBase;
-  }
-  for (; carry != 0; carry /= kBase) {
-    product.push_back(static_cast<std::uint32_t>(carry % kBase));
   }
   return product;
 }
 
-std::vector<std::vector<std::uint32_t>> powers(std::uint64_t base, int count) {
-  std::vector<std::vector<std::uint32_t>> all = {{1}};
-  while (static_cast<int>(all.size()) < count) {
-    all.push_back(times(all.back(), base));
-  }
+template <typename Number>
+std::vector<Number> powers(std::uint64_t base, std::size_t count) {
+  std::vector<Number> all(1, Number{1});
+  while (all.size() < count) all.push_back(times(all.back(), base));
   return all;
-}
-
-void append_exponent(std::string& text, int exponent) {
-  text += 'e';
-  text += std::to_string(exponent);
-}
-
-void insert_point(std::string& text) {
-  if (text.size() > 1) text.insert(1, 1, '.');
 }
 
 // The float with these bits is significand * 2^power.
@@ -50,60 +38,52 @@ int power_of(std::uint32_t bits) {
 }  // namespace
 
 MidpointDecimals::MidpointDecimals()
-    : fives_(powers(5, 152)), twos_(powers(2, 105)) {}
+    : fives_(powers<Number>(5, 152)), twos_(powers<Number>(2, 105)) {}
 
-void MidpointDecimals::digits(std::uint64_t odd, int power, std::string& text,
-                              int& exponent) const {
+std::size_t MidpointDecimals::write(std::uint64_t odd, int power,
+                                    std::string& text) const {
   // odd * 2^-k is odd * 5^k / 10^k.
-  const std::vector<std::uint32_t> whole =
+  const Number whole =
       power < 0 ? times(fives_[static_cast<std::size_t>(-power)], odd)
                 : times(twos_[static_cast<std::size_t>(power)], odd);
-  text = std::to_string(whole.back());
-  for (auto limb = whole.rbegin() + 1; limb != whole.rend(); ++limb) {
-    const std::string part = std::to_string(*limb);
-    text.append(9 - part.size(), '0');
-    text += part;
+  char digits[16 * 9];
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  for (const std::uint32_t limb : whole) {
+    std::uint32_t rest = limb;
+    for (int i = 0; i < 9; ++i, rest /= 10) {
+      *--first = static_cast<char>('0' + rest % 10);
+    }
   }
-  exponent = static_cast<int>(text.size()) - 1 + std::min(power, 0);
+  while (*first == '0') ++first;
+  const int exponent = static_cast<int>(end - first) - 1 + std::min(power, 0);
+  text.assign(first, 1);
+  text += '.';
+  text.append(first + 1, end);
+  const std::size_t last = text.size() - 1;
+  text += 'e';
+  text += std::to_string(exponent);
+  return last;
 }
 
-void MidpointDecimals::digits(std::uint32_t bits, std::string& text,
-                              int& exponent) const {
-  digits(2 * significand_of(bits) + 1, power_of(bits) - 1, text, exponent);
-}
+void MidpointDecimals::write(std::uint32_t bits, MidpointTexts& texts) const {
+  const std::uint64_t significand = significand_of(bits);
+  const int power = power_of(bits);
+  const std::size_t last = write(2 * significand + 1, power - 1, texts.exact);
+  const std::string exponent = texts.exact.substr(last + 1);
 
-void MidpointDecimals::quarter(std::uint32_t bits, int quarters,
-                               std::string& text) const {
-  int exponent = 0;
-  digits(4 * significand_of(bits) + static_cast<std::uint64_t>(quarters),
-         power_of(bits) - 2, text, exponent);
-  insert_point(text);
-  append_exponent(text, exponent);
-}
+  texts.above.assign(texts.exact, 0, last + 1);
+  // It has `last` digits: 200 - last more, the last of them a 1.
+  texts.above.append(200 - last, '0');
+  texts.above.back() = '1';
+  texts.above += exponent;
 
-void MidpointDecimals::exact(std::uint32_t bits, std::string& text) const {
-  int exponent = 0;
-  digits(bits, text, exponent);
-  insert_point(text);
-  append_exponent(text, exponent);
-}
-
-void MidpointDecimals::above(std::uint32_t bits, std::string& text) const {
-  int exponent = 0;
-  digits(bits, text, exponent);
-  text.append(199 - text.size(), '0');
-  text += '1';
-  insert_point(text);
-  append_exponent(text, exponent);
-}
-
-void MidpointDecimals::below(std::uint32_t bits, std::string& text) const {
-  int exponent = 0;
-  digits(bits, text, exponent);
   // One unit less in the last place; the midpoint is well above one unit.
-  auto digit = text.rbegin();
-  for (; *digit == '0'; ++digit) *digit = '9';
-  --*digit;
-  insert_point(text);
-  append_exponent(text, exponent);
+  texts.below = texts.exact;
+  std::size_t digit = last;
+  for (; texts.below[digit] == '0'; --digit) texts.below[digit] = '9';
+  --texts.below[digit];
+
+  write(4 * significand + 1, power - 2, texts.quarter);
+  write(4 * significand + 3, power - 2, texts.three_quarters);
 }

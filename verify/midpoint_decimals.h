@@ -4,35 +4,39 @@
 #ifndef CONTO_VERIFY_MIDPOINT_DECIMALS_H_
 #define CONTO_VERIFY_MIDPOINT_DECIMALS_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Texts of the form d.ddd...e±X around the midpoint between a positive float
+// and the next one up.
+struct MidpointTexts {
+  std::string exact;
+  std::string above;           // a 1 appended as the 200th significant digit
+  std::string below;           // one unit less in the last digit
+  std::string quarter;         // a quarter of the way up from the lower float
+  std::string three_quarters;  // three quarters of the way up
+};
 
 class MidpointDecimals {
  public:
   MidpointDecimals();
 
-  // Writes, as d.ddd...e±X, the midpoint between the positive float with
-  // these bits and the next one up: exactly, with a 1 appended as its 200th
-  // significant digit (a little above), or one unit less in its last digit (a
-  // little below).
-  void exact(std::uint32_t bits, std::string& text) const;
-  void above(std::uint32_t bits, std::string& text) const;
-  void below(std::uint32_t bits, std::string& text) const;
-  // Writes exactly the point quarters / 4 of the way from the float with
-  // these bits to the next one up.
-  void quarter(std::uint32_t bits, int quarters, std::string& text) const;
+  // Writes the texts around the midpoint above the float with these bits.
+  void write(std::uint32_t bits, MidpointTexts& texts) const;
 
  private:
-  // The significant digits of odd * 2^power and the exponent of the first.
-  void digits(std::uint64_t odd, int power, std::string& text,
-              int& exponent) const;
-  // Those of the midpoint above the float with these bits.
-  void digits(std::uint32_t bits, std::string& text, int& exponent) const;
+  // Numbers below 10^144, in base 10^9, lowest limb first.
+  using Number = std::array<std::uint32_t, 16>;
 
-  // 5^k for k = 0..151 and 2^k for k = 0..104, in base 10^9, lowest first.
-  std::vector<std::vector<std::uint32_t>> fives_;
-  std::vector<std::vector<std::uint32_t>> twos_;
+  // Writes odd * 2^power as d.ddd...e±X into text, and returns where its
+  // last digit is.
+  std::size_t write(std::uint64_t odd, int power, std::string& text) const;
+
+  // 5^k for k = 0..151 and 2^k for k = 0..104.
+  std::vector<Number> fives_;
+  std::vector<Number> twos_;
 };
 
 #endif  // CONTO_VERIFY_MIDPOINT_DECIMALS_H_
