@@ -66,11 +66,12 @@ float round_to_float(bool negative, std::uint64_t magnitude, int exponent) {
 }  // namespace
 
 float rounded_sum(float balance, std::int64_t amount) {
+  // Adding or taking nothing leaves the balance as it is, -0 included.
   if (amount == 0) return balance;
   const Dyadic b = decompose(balance);
-  // From 2^58 on, floats lie at least 2^35 apart, so an amount below 2^33 in
-  // size stays within a quarter of that spacing and the balance holds; so
-  // does an infinity.
+  // From 2^58 on, the midpoints next to a float are at least 2^33 away from
+  // it (floats lie 2^35 apart, 2^34 just below a power of two), so an amount
+  // below 2^33 in size leaves the balance as it is; so does an infinity.
   if (b.exponent >= 35) return balance;
   std::int64_t scaled = 0;
   int exponent = 0;
@@ -105,8 +106,9 @@ float rounded_sum(float balance, std::int64_t amount) {
              (remainder ? 1 : 0);
     exponent = -fraction - 1;
   }
-  // An exact zero is +0, as in IEEE arithmetic rounding to nearest. Any
-  // other sum is a normal float: at least 2^-26 in size, below 2^60.
+  // An exact zero from a non-zero amount is +0, as in IEEE arithmetic
+  // rounding to nearest. Any other sum is a normal float: at least 2^-26 in
+  // size, below 2^60.
   if (scaled == 0) return 0.0f;
   if (scaled < 0) {
     return round_to_float(true, static_cast<std::uint64_t>(-scaled), exponent);

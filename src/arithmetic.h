@@ -25,7 +25,8 @@ static_assert(std::numeric_limits<float>::is_iec559 &&
 #endif
 
 // Returns balance + amount rounded once to the nearest float, ties to even.
-// The amount takes part at its full value; |amount| must stay below 2^33.
+// The amount takes part at its full value; |amount| must stay below 2^33. An
+// amount of 0 returns the balance itself, -0 included.
 float rounded_sum(float balance, std::int64_t amount);
 
 // Returns the value truncated toward zero, clamped to the int32 range.

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "arithmetic.h"  // and with it, IEEE floats
@@ -71,33 +72,43 @@ class Decimale {
     esponente_ = limitato(esponente_ + esponente);
   }
 
-  // The nearest float, ties to even; infinite beyond the float range.
-  float in_float(bool negativo) const {
-    if (quante_ == 0) return negativo ? -0.0f : 0.0f;
-    // A short text of our own making: the digits, the one that stands for
-    // those cut, the e, and the exponent with its sign; nothing a locale or
-    // a library reads differently.
-    char testo[kCifreTenute + 1 + 1 + 1 + kCifreEsponenteTesto];
-    char* fine = std::copy(cifre_, cifre_ + quante_, testo);
-    if (tagliate_non_nulle_) *fine++ = '1';
-    // The digits stand for 0.cifre; read as a whole number they are ten to
-    // the count of digits larger.
-    const int scritte = quante_ + (tagliate_non_nulle_ ? 1 : 0);
-    const std::int64_t esponente = esponente_ - scritte;
-    *fine++ = 'e';
-    fine =
-        std::to_chars(fine, testo + sizeof testo,
-                      std::clamp(esponente, -kEsponenteTesto, kEsponenteTesto))
-            .ptr;
+  // The nearest float, ties to even, or nothing beyond the float range. The
+  // range and the sign are told on the bits, whatever a compiler assumes of
+  // infinities and signed zeros.
+  std::optional<float> in_float(bool negativo) const {
     float valore = 0;
-    if (conversione::from_chars(testo, fine, valore,
-                                conversione::chars_format::general)
-            .ec == std::errc::result_out_of_range) {
-      // Some libraries say so rather than give the infinity or the zero.
-      // 0.cifre times 10^esponente_ is below 1 for no positive exponent.
-      valore = esponente_ > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+    if (quante_ > 0) {
+      // A short text of our own making: the digits, the one that stands for
+      // those cut, the e, and the exponent with its sign; nothing a locale
+      // or a library reads differently.
+      char testo[kCifreTenute + 1 + 1 + 1 + kCifreEsponenteTesto];
+      char* fine = std::copy(cifre_, cifre_ + quante_, testo);
+      if (tagliate_non_nulle_) *fine++ = '1';
+      // The digits stand for 0.cifre; read as a whole number they are ten
+      // to the count of digits larger.
+      const int scritte = quante_ + (tagliate_non_nulle_ ? 1 : 0);
+      const std::int64_t esponente = esponente_ - scritte;
+      *fine++ = 'e';
+      fine = std::to_chars(
+                 fine, testo + sizeof testo,
+                 std::clamp(esponente, -kEsponenteTesto, kEsponenteTesto))
+                 .ptr;
+      // Beyond the range some libraries leave the value as it was and say
+      // so, others give the infinity or the zero. 0.cifre times 10^esponente_
+      // is below 1 for no positive exponent.
+      if (conversione::from_chars(testo, fine, valore,
+                                  conversione::chars_format::general)
+                  .ec == std::errc::result_out_of_range &&
+          esponente_ > 0) {
+        return std::nullopt;
+      }
     }
-    return negativo ? -valore : valore;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &valore, sizeof bits);
+    if ((bits & 0x7F800000u) == 0x7F800000u) return std::nullopt;
+    if (negativo) bits |= 0x80000000u;
+    std::memcpy(&valore, &bits, sizeof valore);
+    return valore;
   }
 
  private:
@@ -112,12 +123,17 @@ class Decimale {
 Lettore::Lettore(std::istream& ingresso) : ingresso_(ingresso) {}
 
 // Peeks and takes go straight to the stream's buffer, as the stream's own
-// extractions do, and leave the stream in the state those would: once it has
-// ended or failed nothing more is read from it, its end sets eofbit and a
-// read that fails, throwing from the buffer, sets badbit.
+// extractions do, and leave the stream in the state peek() would: its end
+// sets eofbit; once it has ended or failed nothing more is read from it and
+// a further peek sets failbit; a read that fails, throwing from the buffer,
+// sets badbit (which throws in turn only for a stream that asks for it, and
+// the program's streams do not).
 int Lettore::guarda() {
   if (quanti_restituiti_ > 0) return Traits::to_int_type(restituiti_[0]);
-  if (!ingresso_.good()) return Traits::eof();
+  if (!ingresso_.good()) {
+    ingresso_.setstate(std::ios_base::failbit);
+    return Traits::eof();
+  }
   int c = Traits::eof();
   try {
     c = ingresso_.rdbuf()->sgetc();
@@ -204,9 +220,9 @@ Lettura Lettore::leggi(float& numero) {
   }
   if (ingresso_.bad()) return Lettura::guasto;
   if (!con_cifre) return Lettura::sbagliata;
-  const float valore = decimale.in_float(negativo);
-  if (std::isinf(valore)) return Lettura::sbagliata;
-  numero = valore;
+  const std::optional<float> valore = decimale.in_float(negativo);
+  if (!valore) return Lettura::sbagliata;
+  numero = *valore;
   return Lettura::valore;
 }
 

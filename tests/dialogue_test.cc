@@ -61,6 +61,10 @@ const Dialogue kDialogues[] = {
     {"largest_amount", "100\n1\n2147483647\n6\n",
      kStart + kMenu + kDeposit + Deposited("2.14748e+09", "2147483647") +
          kMenu + kGoodbye},
+    // The fee of -107374180 and then 2^31 added; the result beyond int32.
+    {"smallest_amount_withdrawn", "0\n2\n-2147483648\n4\n6\n",
+     kStart + kMenu + kWithdraw + "2147483647" + kMenu +
+         Balance("2.25486e+09") + kMenu + kGoodbye},
 
     // Wrong input: refused, the rest of the line dropped, then asked again.
     {"wrong_initial_balances",

@@ -97,11 +97,12 @@ std::uint64_t first_multiple(std::uint64_t from, std::uint32_t stride) {
 }
 
 // Every amount a sum takes apart from ordinary ones: the smallest and the
-// largest, those across 2^24, and the fees a withdrawal of the largest and
-// of the smallest amount subtracts.
+// largest, those across 2^24, 2^31 that a withdrawal of the smallest amount
+// adds, and the fees a withdrawal of the largest and of the smallest amount
+// subtracts.
 constexpr std::int64_t kAmounts[] = {
-    1,         -1,         100,         -100,       16777217,
-    -16777217, 2147483647, -2147483648, -107374180, 107374180};
+    1,          -1,          100,        -100,       16777217, -16777217,
+    2147483647, -2147483648, 2147483648, -107374180, 107374180};
 
 std::string describe_sum(float balance, std::int64_t amount, float got,
                          float expected) {
