@@ -61,9 +61,9 @@ run:
 	@$(call compile,$(BUILD),conto)
 	@exec "$(BUILD)/conto"
 
-# What the tests need: their program, which depends on conto itself.
+# What the tests need: their programs, one of which depends on conto itself.
 test:
-	@$(call build_and_test,$(BUILD),,conto_tests)
+	@$(call build_and_test,$(BUILD),,conto_tables conto_program_tests)
 
 # The program and every test built with AddressSanitizer and UBSan; any
 # report fails the run.
