@@ -24,8 +24,15 @@ FLAGS_build-clang++ := -DCMAKE_CXX_COMPILER=clang++
 FLAGS_build-libc++ := -DCMAKE_CXX_COMPILER=clang++ \
 	-DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCONTO_GTEST_SOURCE=/usr/src/googletest
 
+# The targets `make cross` builds, each with its toolchain file in
+# cmake/toolchains/, and whose in-process tests it runs under qemu-user or
+# wine64, with GoogleTest built for the target from Debian's sources.
+CROSS_TARGETS := i686-linux-gnu aarch64-linux-gnu arm-linux-gnueabihf \
+	powerpc64le-linux-gnu s390x-linux-gnu x86_64-w64-mingw32
+CROSS_BUILDS := $(addprefix build-cross/,$(CROSS_TARGETS))
+
 .PHONY: all build run test sanitize fuzz check lint $(CHECK_BUILDS) bench \
-	verify package package-check clean
+	verify cross $(CROSS_BUILDS) package package-check clean
 
 all: build
 
@@ -61,9 +68,9 @@ run:
 	@$(call compile,$(BUILD),conto)
 	@exec "$(BUILD)/conto"
 
-# What the tests need: their program, which depends on conto itself.
+# What the tests need: their programs, one of which depends on conto itself.
 test:
-	@$(call build_and_test,$(BUILD),,conto_tests)
+	@$(call build_and_test,$(BUILD),,conto_tables conto_program_tests)
 
 # The program and every test built with AddressSanitizer and UBSan; any
 # report fails the run.
@@ -120,6 +127,27 @@ verify:
 	@qemu-i386 build-verify-i386/conto_verify i386 sums $(VERIFY_I386_STRIDE)
 	@qemu-i386 build-verify-i386/conto_verify i386 reads $(VERIFY_I386_STRIDE)
 
+# Every cross build in turn, each printing the seconds it took, under one
+# wineserver kept up from the first to the last (starting wine without one
+# costs seconds a run) in a wine prefix made first, as making it takes longer
+# than a test may (what wine says while making it goes to wineboot.log).
+cross:
+	@export WINEPREFIX="$(CURDIR)/build-cross/wine" WINEDEBUG=-all \
+		PATH="/usr/lib/wine:$$PATH" && \
+	mkdir -p "$$WINEPREFIX" && wineserver -p && status=0 && \
+	{ wine64 wineboot --init >build-cross/wineboot.log 2>&1 || \
+		{ cat build-cross/wineboot.log; false; }; } && \
+	$(MAKE) -k $(CROSS_BUILDS) || status=$$?; \
+	wineserver -k; exit $$status
+
+$(CROSS_BUILDS):
+	@echo "$(notdir $@):"
+	@start=$$(date +%s) && \
+	$(call build_and_test,$@,-DCONTO_WERROR=ON \
+		-DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/toolchains/$(notdir $@).cmake" \
+		-DCONTO_GTEST_SOURCE=/usr/src/googletest) && \
+	echo "$(notdir $@): $$(($$(date +%s) - start)) s"
+
 bench:
 	@$(call configure,$(BUILD))
 	@$(call compile,$(BUILD),conto conto_bench)
@@ -154,4 +182,5 @@ package-check:
 
 clean:
 	@rm -rf "$(BUILD)" build-sanitize build-fuzz build-package $(CHECK_BUILDS) \
-		build-verify build-verify-x87 build-verify-libc++ build-verify-i386
+		build-verify build-verify-x87 build-verify-libc++ build-verify-i386 \
+		build-cross

@@ -1,18 +1,45 @@
 #include "descriptor_buffers.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
+#include <cstddef>
 #include <ios>
 #include <system_error>
+
+namespace {
+
+// One read or write of at most a buffer's worth: the count taken, or -1 with
+// errno set. Windows' C runtime has them as _read and _write, counting in int.
+#ifdef _WIN32
+std::ptrdiff_t read_some(int descriptor, char* buffer, std::size_t size) {
+  return _read(descriptor, buffer, static_cast<unsigned>(size));
+}
+std::ptrdiff_t write_some(int descriptor, const char* data, std::size_t size) {
+  return _write(descriptor, data, static_cast<unsigned>(size));
+}
+#else
+std::ptrdiff_t read_some(int descriptor, char* buffer, std::size_t size) {
+  return read(descriptor, buffer, size);
+}
+std::ptrdiff_t write_some(int descriptor, const char* data, std::size_t size) {
+  return write(descriptor, data, size);
+}
+#endif
+
+}  // namespace
 
 DescriptorInputBuffer::DescriptorInputBuffer(int descriptor)
     : descriptor_(descriptor) {}
 
 DescriptorInputBuffer::int_type DescriptorInputBuffer::underflow() {
-  ssize_t got = 0;
+  std::ptrdiff_t got = 0;
   do {
-    got = read(descriptor_, buffer_, sizeof buffer_);
+    got = read_some(descriptor_, buffer_, sizeof buffer_);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     error_ = errno;
@@ -42,8 +69,8 @@ DescriptorOutputBuffer::int_type DescriptorOutputBuffer::overflow(int_type c) {
 int DescriptorOutputBuffer::sync() {
   const char* next = pbase();
   while (next < pptr()) {
-    const ssize_t put =
-        write(descriptor_, next, static_cast<size_t>(pptr() - next));
+    const std::ptrdiff_t put =
+        write_some(descriptor_, next, static_cast<std::size_t>(pptr() - next));
     if (put > 0) {
       next += put;
     } else if (put < 0 && errno == EINTR) {

@@ -1,6 +1,9 @@
 // Stream buffers straight over a file descriptor, for standard input and
 // output: the program reads and writes the same way on every standard
-// library, and learns why a read or a write failed.
+// library, and learns why a read or a write failed. On Windows the
+// descriptors keep the C runtime's text mode, as console programs there do:
+// line ends are written as CRLF, CRLF is read as a line end, and Ctrl-Z ends
+// the input.
 #ifndef CONTO_DESCRIPTOR_BUFFERS_H_
 #define CONTO_DESCRIPTOR_BUFFERS_H_
 

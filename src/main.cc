@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -8,6 +6,10 @@
 #include "menu.h"
 
 namespace {
+
+// The standard descriptors, the same numbers on POSIX and Windows.
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
 
 // Writes the one line that says why the run failed, with the system's reason
 // when there is one. One formatted call puts the whole line out in a single
@@ -24,8 +26,8 @@ int segnala(const char* cosa, int errore) {
 }  // namespace
 
 int main() {
-  DescriptorInputBuffer ingresso(STDIN_FILENO);
-  DescriptorOutputBuffer uscita(STDOUT_FILENO);
+  DescriptorInputBuffer ingresso(kStandardInput);
+  DescriptorOutputBuffer uscita(kStandardOutput);
   std::streambuf* const cin_originale = std::cin.rdbuf(&ingresso);
   std::streambuf* const cout_originale = std::cout.rdbuf(&uscita);
   const Esito esito = esegui_dialogo();
