@@ -108,7 +108,7 @@ $(CHECK_BUILDS):
 # and with the x87 unit, reads with libstdc++ and libc++, and both on i386.
 # This kernel runs no i386 code, so that build runs under qemu-i386, many
 # times slower: there it checks one case in VERIFY_I386_STRIDE.
-VERIFY_I386_STRIDE ?= 32
+VERIFY_I386_STRIDE ?= 16
 verify_build = $(call configure,$(1),-DCONTO_VERIFY=ON -DBUILD_TESTING=OFF \
 	$(2)) && $(call compile,$(1),conto_verify)
 
