@@ -113,14 +113,13 @@ verify_build = $(call configure,$(1),-DCONTO_VERIFY=ON -DBUILD_TESTING=OFF \
 	$(2)) && $(call compile,$(1),conto_verify)
 
 verify:
-	@$(call verify_build,build-verify,-DCMAKE_CXX_COMPILER=g++)
+	@$(call verify_build,build-verify,$(FLAGS_build-g++))
 	@build-verify/conto_verify x86-64 sums
 	@build-verify/conto_verify x86-64 reads
-	@$(call verify_build,build-verify-x87,-DCMAKE_CXX_COMPILER=g++ \
+	@$(call verify_build,build-verify-x87,$(FLAGS_build-g++) \
 		-DCMAKE_CXX_FLAGS=-mfpmath=387)
 	@build-verify-x87/conto_verify x87 sums
-	@$(call verify_build,build-verify-libc++,-DCMAKE_CXX_COMPILER=clang++ \
-		-DCMAKE_CXX_FLAGS=-stdlib=libc++)
+	@$(call verify_build,build-verify-libc++,$(FLAGS_build-libc++))
 	@build-verify-libc++/conto_verify libc++ reads
 	@$(call verify_build,build-verify-i386,\
 		-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-linux-gnu.cmake)

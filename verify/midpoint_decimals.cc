@@ -40,8 +40,8 @@ int power_of(std::uint32_t bits) {
 MidpointDecimals::MidpointDecimals()
     : fives_(powers<Number>(5, 152)), twos_(powers<Number>(2, 105)) {}
 
-std::size_t MidpointDecimals::write(std::uint64_t odd, int power,
-                                    std::string& text) const {
+std::size_t MidpointDecimals::write_decimal(std::uint64_t odd, int power,
+                                            std::string& text) const {
   // odd * 2^-k is odd * 5^k / 10^k.
   const Number whole =
       power < 0 ? times(fives_[static_cast<std::size_t>(-power)], odd)
@@ -69,7 +69,8 @@ std::size_t MidpointDecimals::write(std::uint64_t odd, int power,
 void MidpointDecimals::write(std::uint32_t bits, MidpointTexts& texts) const {
   const std::uint64_t significand = significand_of(bits);
   const int power = power_of(bits);
-  const std::size_t last = write(2 * significand + 1, power - 1, texts.exact);
+  const std::size_t last =
+      write_decimal(2 * significand + 1, power - 1, texts.exact);
   const std::string exponent = texts.exact.substr(last + 1);
 
   texts.above.assign(texts.exact, 0, last + 1);
@@ -84,6 +85,6 @@ void MidpointDecimals::write(std::uint32_t bits, MidpointTexts& texts) const {
   for (; texts.below[digit] == '0'; --digit) texts.below[digit] = '9';
   --texts.below[digit];
 
-  write(4 * significand + 1, power - 2, texts.quarter);
-  write(4 * significand + 3, power - 2, texts.three_quarters);
+  write_decimal(4 * significand + 1, power - 2, texts.quarter);
+  write_decimal(4 * significand + 3, power - 2, texts.three_quarters);
 }

@@ -32,7 +32,8 @@ class MidpointDecimals {
 
   // Writes odd * 2^power as d.ddd...e±X into text, and returns where its
   // last digit is.
-  std::size_t write(std::uint64_t odd, int power, std::string& text) const;
+  std::size_t write_decimal(std::uint64_t odd, int power,
+                            std::string& text) const;
 
   // 5^k for k = 0..151 and 2^k for k = 0..104.
   std::vector<Number> fives_;
