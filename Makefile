@@ -21,8 +21,8 @@ SOURCES := $(wildcard src/*.cc src/*.h tests/*.cc tests/*.h fuzz/*.cc bench/*.cc
 CHECK_BUILDS := build-g++ build-clang++ build-libc++
 FLAGS_build-g++ := -DCMAKE_CXX_COMPILER=g++
 FLAGS_build-clang++ := -DCMAKE_CXX_COMPILER=clang++
-FLAGS_build-libc++ := -DCMAKE_CXX_COMPILER=clang++ \
-	-DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCONTO_GTEST_SOURCE=/usr/src/googletest
+LIBCXX := -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++
+FLAGS_build-libc++ := $(LIBCXX) -DCONTO_GTEST_SOURCE=/usr/src/googletest
 
 # The targets `make cross` builds, each with its toolchain file in
 # cmake/toolchains/, and whose in-process tests it runs under qemu-user or
@@ -119,7 +119,7 @@ verify:
 	@$(call verify_build,build-verify-x87,$(FLAGS_build-g++) \
 		-DCMAKE_CXX_FLAGS=-mfpmath=387)
 	@build-verify-x87/conto_verify x87 sums
-	@$(call verify_build,build-verify-libc++,$(FLAGS_build-libc++))
+	@$(call verify_build,build-verify-libc++,$(LIBCXX))
 	@build-verify-libc++/conto_verify libc++ reads
 	@$(call verify_build,build-verify-i386,\
 		-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-linux-gnu.cmake)
