@@ -28,7 +28,9 @@ FLAGS_build-libc++ := $(LIBCXX) -DCONTO_GTEST_SOURCE=/usr/src/googletest
 # cmake/toolchains/, and whose in-process tests it runs under qemu-user or
 # wine64, with GoogleTest built for the target from Debian's sources.
 CROSS_TARGETS := i686-linux-gnu aarch64-linux-gnu arm-linux-gnueabihf \
-	powerpc64le-linux-gnu s390x-linux-gnu x86_64-w64-mingw32
+	arm-linux-gnueabi powerpc64le-linux-gnu s390x-linux-gnu \
+	mips64el-linux-gnuabi64 mipsel-linux-gnu riscv64-linux-gnu \
+	x86_64-w64-mingw32
 CROSS_BUILDS := $(addprefix build-cross/,$(CROSS_TARGETS))
 
 .PHONY: all build run test sanitize fuzz check lint $(CHECK_BUILDS) bench \
