@@ -1,7 +1,11 @@
 # Sourced by the tests that install the program: check_installed runs an
-# installed conto through a short session and renders its installed manual.
+# installed conto through a few sessions, comparing every byte it writes and
+# its exit status, and renders its installed manual pages; check_sessions
+# runs the sessions alone, through any command that starts the program.
 # Needs $work, a scratch directory.
 
+start=" Qual e' il valore iniziale del tuo saldo? 
+"
 menu='scegli una delle seguenti opzioni:
 *************************************
  versamento(1)
@@ -11,10 +15,71 @@ menu='scegli una delle seguenti opzioni:
  azzerramento(5)
  esci(6)
 '
-printf '%s' " Qual e' il valore iniziale del tuo saldo? 
+goodbye='grazie per aver scelto noi!!!
+'
+
+# session NAME INPUT STATUS OUTPUT [ERROR]: a session, kept in
+# $work/sessions/NAME.*: the input, and the exit status, standard output and
+# standard error expected. An INPUT of / stands for a directory.
+mkdir -p "$work/sessions"
+sessions=()
+session() {
+  local file=$work/sessions/$1
+  sessions+=("$1")
+  if [ "$2" = / ]; then mkdir -p "$file.in"; else printf '%s' "$2" >"$file.in"; fi
+  echo "$3" >"$file.status"
+  printf '%s' "$4" >"$file.out"
+  printf '%s' "${5-}" >"$file.err"
+}
+
+session withdrawal $'500\n2\n250\n6\n' 0 \
+  "${start}${menu}quanto importo vuoi prelevare dal saldo? 
+240${menu}${goodbye}"
+# The end of the input says goodbye, as the exit choice does.
+session deposit_counts_balance $'100\n1\n50\n3\n4\n' 0 \
+  "${start}${menu}quanto importo vuoi versare al saldo? 
+Il tuo saldo adesso e' di 150 euro, hai versato un totale di 50 euro
+${menu}Hai effettuato un versamento 1volte
+hai effettuato un prelievo0 volte
+${menu}Il tuosaldo attuale e' di: 150
+${menu}${goodbye}"
+session refusals $'abc\n-4.5\n9\n5\n2\n0\n6\n' 0 \
+  "${start}Hai inseritoun valore sbagliato. Rprova!
+${start}${menu}Hai inseritoun valore sbagliato. Rprova!
+${menu}Il saldo adesso e' azzerrato: 0
+Il saldo adesso e' tornato normale: -4.5
 ${menu}quanto importo vuoi prelevare dal saldo? 
-240${menu}grazie per aver scelto noi!!!
-" >"$work/expected"
+Hai inserito un valore sbagliato, riprova
+${menu}${goodbye}"
+session input_a_directory / 1 "$start" \
+  "conto: impossibile leggere dall'ingresso standard: Is a directory
+"
+
+# check_sessions [--crlf] COMMAND...: COMMAND (the program, or an emulator and
+# the program) answers each session with exactly the bytes and the status
+# expected. --crlf: a Windows program, which ends its lines with CRLF, and
+# reads no directory.
+check_sessions() {
+  local crlf=false name file status
+  if [ "$1" = --crlf ]; then crlf=true; shift; fi
+  for name in "${sessions[@]}"; do
+    file=$work/sessions/$name
+    if $crlf; then
+      [ -f "$file.in" ] || continue
+      sed 's/$/\r/' "$file.out" >"$file.expected"
+    else
+      cp "$file.out" "$file.expected"
+    fi
+    status=0
+    "$@" <"$file.in" >"$file.actual" 2>"$file.actual-err" || status=$?
+    cmp "$file.expected" "$file.actual" ||
+      { echo "$name: $* wrote other bytes than $file.expected"; return 1; }
+    cmp "$file.err" "$file.actual-err" ||
+      { echo "$name: $* wrote other errors than $file.err"; return 1; }
+    [ "$status" -eq "$(cat "$file.status")" ] ||
+      { echo "$name: $* exited with $status"; return 1; }
+  done
+}
 
 # The manual pages as man-db finds them: a locale, the folder under
 # share/man that its page must come from, and that page's first heading and
@@ -22,14 +87,14 @@ ${menu}quanto importo vuoi prelevare dal saldo?
 manual_pages='C man1 NAME a bank account at the terminal
 it it/man1 NOME un conto bancario al terminale'
 
-# check_installed ROOT: ROOT/bin/conto answers a withdrawal exactly, and
-# `man conto` finds the English page, or the Italian one under an Italian
-# locale, each rendering without a warning, in plain ASCII.
+# check_installed ROOT [COMMAND...]: ROOT/bin/conto, started through COMMAND
+# if given (an emulator), answers every session exactly, and `man conto`
+# finds the English page, or the Italian one under an Italian locale, each
+# rendering without a warning, in plain ASCII.
 check_installed() {
-  local root=$1 status=0 locale folder heading name page
-  printf '500\n2\n250\n6\n' | "$root/bin/conto" >"$work/actual" || status=$?
-  cmp "$work/expected" "$work/actual"
-  [ "$status" -eq 0 ] || { echo "$root/bin/conto exited with $status"; return 1; }
+  local root=$1 locale folder heading name page
+  shift
+  check_sessions "$@" "$root/bin/conto"
 
   while read -r locale folder heading name; do
     page=$(MANPATH=$root/share/man man -w -L "$locale" conto)

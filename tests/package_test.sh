@@ -2,8 +2,9 @@
 # The Debian package of the last commit: built by `make package` in two fresh
 # clones, in folders of different names, one after the other, with and
 # without its tests, it must come out byte for byte the same; lintian must
-# have nothing at all to say about it; and what it installs must run and
-# render like the installed build.
+# have nothing at all to say about it or about its source package; what it
+# installs must run and render like the installed build; and its
+# debian/tests must pass under autopkgtest.
 # Uncommitted changes are not looked at.
 # Usage: package_test.sh WORK_DIR (emptied first)
 set -euo pipefail
@@ -48,10 +49,11 @@ clone=$work/one/conto
 deb=$(package "$clone" build)
 grep -q 'tests passed, 0 tests failed' "$clone/build/package.log" ||
   { echo "the package build ran no test: $clone/build/package.log"; exit 1; }
+other_clone="$work/the other one/conto"
 other_build="$work/the other one/out dir"
-other=$(package "$work/the other one/conto" "$other_build" DEB_BUILD_OPTIONS=nocheck)
-# Beside them only the answer that installed_program.sh expects.
-if [ "$(ls -A "$work")" != "$(printf 'expected\none\nthe other one')" ]; then
+other=$(package "$other_clone" "$other_build" DEB_BUILD_OPTIONS=nocheck)
+# Beside them only the sessions that installed_program.sh expects.
+if [ "$(ls -A "$work")" != "$(printf 'one\nsessions\nthe other one')" ]; then
   echo "make package wrote outside its clones and build folders:" "$work"/*
   exit 1
 fi
@@ -64,11 +66,17 @@ if ! cmp "$deb" "$other"; then
   exit 1
 fi
 
+# The source package as a maintainer uploads it, made from the clone that
+# holds no build folder.
+mkdir "$work/source"
+(cd "$work/source" && dpkg-source -b "$other_clone" >/dev/null)
+dsc=$(echo "$work"/source/conto_*.dsc)
+
 status=0
-lintian --pedantic --display-info --show-overrides "$deb" \
+lintian --pedantic --display-info --show-overrides "$deb" "$dsc" \
   >"$work/lintian" 2>"$work/lintian-errors" || status=$?
 if [ "$status" -ne 0 ] || [ -s "$work/lintian" ]; then
-  echo "lintian (status $status) on $deb:"
+  echo "lintian (status $status) on $deb and $dsc:"
   cat "$work/lintian" "$work/lintian-errors"
   exit 1
 fi
@@ -109,4 +117,36 @@ find "$work/root" -name '*.gz' -print0 | while IFS= read -r -d '' gz; do
 done
 
 check_installed "$work/root/usr"
-echo "package: the same bytes from two clones of $head, lintian-clean, installs and runs"
+
+# debian/tests against the installed package, as Debian's CI runs them: in a
+# minimal system of this machine's release, made from the archive that its
+# apt sources name, with what autopkgtest needs there to unpack the source
+# and install the package and the tests' dependencies without the network.
+# autopkgtest's unshare runner unpacks it in a folder of its own, in new
+# namespaces, as a mapped user (so the user needs subordinate ids in
+# /etc/subuid and /etc/subgid), and removes it afterwards: nothing of this
+# machine is installed or changed.
+user=$(id -un)
+grep -q "^$user:" /etc/subuid && grep -q "^$user:" /etc/subgid || {
+  echo "autopkgtest's unshare runner needs subordinate ids for $user:" \
+    "usermod --add-subuids 100000-165535 --add-subgids 100000-165535 $user"
+  exit 1
+}
+release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+sources=$(ls /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+  /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+mmdebstrap --quiet --variant=minbase --include=apt-utils,dpkg-dev,man-db \
+  "$release" "$work/testbed.tar" $sources >"$work/mmdebstrap.log" 2>&1 ||
+  { cat "$work/mmdebstrap.log"; exit 1; }
+status=0
+autopkgtest --output-dir "$work/autopkgtest" "$deb" "$dsc" -- unshare \
+  --release "$release" --arch "$(dpkg --print-architecture)" \
+  --tarball "$work/testbed.tar" >"$work/autopkgtest.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "autopkgtest (status $status):"
+  cat "$work/autopkgtest.log"
+  exit 1
+fi
+sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log" | tail -n +2
+echo "package: the same bytes from two clones of $head, lintian-clean with its" \
+  "source, installs and runs, and passes its autopkgtest"
