@@ -34,7 +34,8 @@ CROSS_TARGETS := i686-linux-gnu aarch64-linux-gnu arm-linux-gnueabihf \
 CROSS_BUILDS := $(addprefix build-cross/,$(CROSS_TARGETS))
 
 .PHONY: all build run test sanitize fuzz check lint $(CHECK_BUILDS) bench \
-	verify cross $(CROSS_BUILDS) package package-check clean
+	verify cross $(CROSS_BUILDS) package package-check release release-check \
+	clean
 
 all: build
 
@@ -160,14 +161,16 @@ bench:
 # in that build (DEB_BUILD_OPTIONS=nocheck skips them); its output goes to
 # $(BUILD)/package.log, shown whole when the build fails. The .changes and
 # .buildinfo files go there too, and the package's own build tree is removed
-# afterwards.
+# afterwards. PACKAGE_FLAGS goes to dpkg-buildpackage: `--host-arch=arm64
+# --build-profiles=nocheck` cross-builds for arm64.
+PACKAGE_FLAGS ?=
 package:
 	@mkdir -p "$(BUILD)"
 	@SOURCE_DATE_EPOCH=$$(git log -1 --format=%ct 2>/dev/null || \
 		dpkg-parsechangelog -STimestamp) && \
 	CONTO_DEB_DIR=$$(cd "$(BUILD)" && pwd) && \
 	export SOURCE_DATE_EPOCH CONTO_DEB_DIR && \
-	dpkg-buildpackage --build=binary --no-sign --post-clean \
+	dpkg-buildpackage --build=binary --no-sign --post-clean $(PACKAGE_FLAGS) \
 		--buildinfo-option="-u$(BUILD)" \
 		--buildinfo-file="$(BUILD)/conto.buildinfo" \
 		--changes-option="-u$(BUILD)" --changes-file="$(BUILD)/conto.changes" \
@@ -181,7 +184,19 @@ package:
 package-check:
 	@bash tests/package_test.sh build-package
 
+# What a release publishes, in dist/: a .deb, a static archive for each Linux
+# architecture, a Windows .zip and SHA256SUMS. Debian 12's archive has no
+# riscv64 libraries to read a .deb's dependencies from: no riscv64 .deb.
+RELEASE_NO_DEB := riscv64
+release:
+	@bash tools/release.sh dist "$(RELEASE_NO_DEB)" $(CROSS_TARGETS)
+
+# Each artefact of dist/ run as its user would run it, and made again from
+# the last commit in another folder: the same bytes.
+release-check:
+	@bash tests/release_test.sh dist "$(RELEASE_NO_DEB)" $(CROSS_TARGETS)
+
 clean:
 	@rm -rf "$(BUILD)" build-sanitize build-fuzz build-package $(CHECK_BUILDS) \
 		build-verify build-verify-x87 build-verify-libc++ build-verify-i386 \
-		build-cross
+		build-cross build-release build-release-check dist

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Fills DIST with what a release of this tree publishes: the Debian package
+# for this machine's architecture and for each Linux target of make cross,
+# cross-built by dpkg-buildpackage; a static binary archive
+# conto-VERSION-ARCH.tar.gz for each of them (the program, both manual pages,
+# the README and the licence); conto-VERSION-windows-x86_64.zip (conto.exe,
+# README.txt and LICENSE.txt with CRLF line ends); and SHA256SUMS.
+# The same commit gives the same bytes in any folder at any time: time stamps
+# are the last commit's, archive members sorted with fixed owners and modes,
+# binaries stripped and free of the build's paths.
+# Usage: release.sh DIST NO_DEB TRIPLET...
+#   NO_DEB: the architectures to build no .deb for; TRIPLET: the targets of
+#   cmake/toolchains/ (the Debian architecture is the triplet's).
+set -euo pipefail
+shopt -s inherit_errexit
+umask 022
+export LC_ALL=C TZ=UTC
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cd "$repo"
+no_deb=$2
+rm -rf "$1" build-release
+mkdir -p "$1" build-release/stage
+dist=$(cd "$1" && pwd)
+work=$repo/build-release
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
+version=$(dpkg-parsechangelog -SVersion)
+shift 2
+
+# deb ARCH: the package, cross-built when ARCH is not this machine's. The
+# tests ran in make cross and make package-check: not again here.
+deb() {
+  DEB_BUILD_OPTIONS=nocheck make -s package BUILD="$work/deb-$1" \
+    PACKAGE_FLAGS="--host-arch=$1 --build-profiles=nocheck" >/dev/null
+  cp "$work/deb-$1/conto_${version}_$1.deb" "$dist/"
+}
+
+# build_static NAME [CMAKE_FLAG...]: the program built statically in
+# build-release/NAME, installed stripped into the prefix build-release/NAME-root.
+# The source and build folders are written as . and build wherever a path
+# would go into the binary.
+build_static() {
+  local build=$work/$1
+  shift
+  cmake -S "$repo" -B "$build" -DBUILD_TESTING=OFF -DCONTO_BENCH=OFF \
+    -DCONTO_WERROR=ON "$@" \
+    -DCMAKE_CXX_FLAGS="'-ffile-prefix-map=$repo=.' '-ffile-prefix-map=$build=build'" \
+    >/dev/null
+  cmake --build "$build" --parallel "$(nproc)" >/dev/null
+  cmake --install "$build" --prefix "$build-root" --strip >/dev/null
+}
+
+# pack NAME: build-release/stage/NAME as DIST/NAME.tar.gz, or as DIST/NAME.zip
+# for Windows, every member dated to the last commit, sorted, owned by root.
+pack() {
+  local name=$1
+  find "$work/stage/$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+  case $name in
+    *-windows-*)
+      (cd "$work/stage" && find "$name" | sort | zip -X -q -9 -@ "$dist/$name.zip") ;;
+    *)
+      tar -C "$work/stage" --sort=name --owner=0 --group=0 --numeric-owner \
+        --mode=u=rwX,go=rX --mtime="@$SOURCE_DATE_EPOCH" --format=gnu \
+        -cf - "$name" | gzip -9 -n >"$dist/$name.tar.gz" ;;
+  esac
+}
+
+# linux ARCH [CMAKE_FLAG...]: the static binary archive for ARCH.
+linux() {
+  local arch=$1 stage=$work/stage/conto-$version-$1
+  shift
+  build_static "$arch" "$@"
+  cp -R "$work/$arch-root" "$stage"
+  cp README.md LICENSE "$stage/"
+  pack "conto-$version-$arch"
+}
+
+# windows TRIPLET: the Windows archive, its texts with Windows' line ends.
+windows() {
+  local stage=$work/stage/conto-$version-windows-x86_64
+  build_static windows -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/$1.cmake"
+  mkdir "$stage"
+  cp "$work/windows-root/bin/conto.exe" "$stage/"
+  sed 's/$/\r/' README.md >"$stage/README.txt"
+  sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+  pack "conto-$version-windows-x86_64"
+}
+
+native=$(dpkg --print-architecture)
+deb "$native"
+linux "$native" -DCMAKE_EXE_LINKER_FLAGS=-static
+for triplet in "$@"; do
+  case $triplet in
+    *-mingw32) windows "$triplet" ;;
+    *)
+      arch=$(dpkg-architecture -t"$triplet" -qDEB_HOST_ARCH 2>/dev/null)
+      [[ " $no_deb " == *" $arch "* ]] || deb "$arch"
+      linux "$arch" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/$triplet.cmake" ;;
+  esac
+done
+
+(cd "$dist" && sha256sum -- *.deb *.tar.gz *.zip >SHA256SUMS)
+ls -l "$dist"
