@@ -74,9 +74,12 @@ for triplet in "$@"; do
         { cat "$work/wineboot.log"; exit 1; }
       check_sessions --crlf wine64 "$work/$name/conto.exe" ;;
     *)
+      # The cross toolchain's libraries alone: this machine's cache of
+      # libraries would also offer the architecture's own, whose libc does
+      # not go with the toolchain's loader.
       qemu=$(emulator "$triplet")
       check_linux "$(dpkg-architecture -t"$triplet" -qDEB_HOST_ARCH 2>/dev/null)" \
-        "$qemu" -- -L "/usr/$triplet" ;;
+        "$qemu" -- -L "/usr/$triplet" -E "LD_LIBRARY_PATH=/usr/$triplet/lib" ;;
   esac
   echo "release: $triplet's artefacts run"
 done
