@@ -68,7 +68,7 @@ for triplet in "$@"; do
       sed 's/$/\r/' "$repo/LICENSE" | cmp - "$work/$name/LICENSE.txt"
       # One wineserver for every run, in a prefix of its own.
       export WINEPREFIX=$work/wine WINEDEBUG=-all PATH=/usr/lib/wine:$PATH
-      wineserver -p
+      mkdir -p "$WINEPREFIX" && wineserver -p
       trap 'wineserver -k' EXIT
       wine64 wineboot --init >"$work/wineboot.log" 2>&1 ||
         { cat "$work/wineboot.log"; exit 1; }
