@@ -36,16 +36,14 @@ deb() {
 }
 
 # build_static NAME [CMAKE_FLAG...]: the program built statically in
-# build-release/NAME, installed stripped into the prefix build-release/NAME-root.
-# The source and build folders are written as . and build wherever a path
-# would go into the binary.
+# build-release/NAME, installed stripped into the prefix build-release/NAME-root,
+# with no path of the source or build folder in it (release_paths.cmake).
 build_static() {
   local build=$work/$1
   shift
   cmake -S "$repo" -B "$build" -DBUILD_TESTING=OFF -DCONTO_BENCH=OFF \
     -DCONTO_WERROR=ON "$@" \
-    -DCMAKE_CXX_FLAGS="'-ffile-prefix-map=$repo=.' '-ffile-prefix-map=$build=build'" \
-    >/dev/null
+    -DCMAKE_PROJECT_INCLUDE="$repo/tools/release_paths.cmake" >/dev/null
   cmake --build "$build" --parallel "$(nproc)" >/dev/null
   cmake --install "$build" --prefix "$build-root" --strip >/dev/null
 }

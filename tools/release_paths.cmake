@@ -1,0 +1,6 @@
+# Included after project() by tools/release.sh's builds: the source and build
+# folders written as . and build wherever a path would go into the binary
+# (the debug information that the build ID covers before stripping, and
+# __FILE__), so that the same commit gives the same bytes in any folder.
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=."
+                    "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
