@@ -36,29 +36,25 @@ struct Failure {
 void PrintTo(const Failure& failure, std::ostream* os) { *os << failure.name; }
 
 const char kSession[] = "100\n4\n6\n";
-const std::string kCannotWrite =
-    "conto: impossibile scrivere sull'uscita standard: ";
-const std::string kCannotRead =
-    "conto: impossibile leggere dall'ingresso standard: ";
 
 const Failure kFailures[] = {
     {"normal_run_is_silent", Input::kSession, Output::kCaptured, false, 0,
      kStart + kMenu + Balance("100") + kMenu + kGoodbye, ""},
     {"output_full", Input::kSession, Output::kFull, false, 1, "",
-     kCannotWrite + "No space left on device\n"},
+     CannotWrite("No space left on device")},
     {"output_closed", Input::kSession, Output::kClosed, false, 1, "",
-     kCannotWrite + "Bad file descriptor\n"},
+     CannotWrite("Bad file descriptor")},
     {"endless_input_with_output_full", Input::kEndless, Output::kFull, false, 1,
-     "", kCannotWrite + "No space left on device\n"},
+     "", CannotWrite("No space left on device")},
     {"reader_gone_with_sigpipe_ignored", Input::kSession,
-     Output::kPipeWithoutReader, true, 1, "", kCannotWrite + "Broken pipe\n"},
+     Output::kPipeWithoutReader, true, 1, "", CannotWrite("Broken pipe")},
     {"reader_gone_ends_by_sigpipe", Input::kSession, Output::kPipeWithoutReader,
      false, 128 + SIGPIPE, "", ""},
     // No goodbye: the user did not end the session.
     {"input_a_directory", Input::kDirectory, Output::kCaptured, false, 1,
-     kStart, kCannotRead + "Is a directory\n"},
+     kStart, CannotRead("Is a directory")},
     {"input_closed", Input::kClosed, Output::kCaptured, false, 1, kStart,
-     kCannotRead + "Bad file descriptor\n"},
+     CannotRead("Bad file descriptor")},
 };
 
 // A new pipe as {read end, write end}.

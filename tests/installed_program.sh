@@ -2,19 +2,23 @@
 # installed conto through a short session and renders its installed manual.
 # Needs $work, a scratch directory.
 
-menu='scegli una delle seguenti opzioni:
-*************************************
- versamento(1)
- prelevare(2)
- numerazione(3)
- visualizzazione(4)
- azzerramento(5)
- esci(6)
-'
-printf '%s' " Qual e' il valore iniziale del tuo saldo? 
-${menu}quanto importo vuoi prelevare dal saldo? 
-240${menu}grazie per aver scelto noi!!!
-" >"$work/expected"
+# text NAME: the tests' text of that name from dialogue_texts.txt, each of
+# its lines ended by a newline; fails for a name the file lacks.
+texts=$(dirname "${BASH_SOURCE[0]}")/dialogue_texts.txt
+text() {
+  local found
+  found=$(sed -n "s/^$1 \"\(.*\)\"\$/\1/p" "$texts")
+  [ -n "$found" ] || { echo "$texts has no text $1" >&2; return 1; }
+  printf '%s\n' "$found"
+}
+{
+  text start
+  text menu
+  text withdraw
+  printf 240
+  text menu
+  text goodbye
+} >"$work/expected"
 
 # The manual pages as man-db finds them: a locale, the folder under
 # share/man that its page must come from, and that page's first heading and

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <istream>
 #include <mutex>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "arithmetic.h"
+#include "float_bits.h"
 #include "midpoint_decimals.h"
 #include "reader.h"
 #include "sum_reference.h"
@@ -36,18 +36,6 @@
 #endif
 
 namespace {
-
-std::uint32_t bits_of(float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-float float_of(std::uint32_t bits) {
-  float value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 // Counts and the first few wrong cases, shared by the worker threads.
 class Tally {
@@ -260,11 +248,11 @@ void reads_over(Tally& tally, const MidpointDecimals& decimals,
       input.clear();
       Lettore lettore(input);
       float value = 0;
-      const Lettura lettura = lettore.leggi(value);
-      const bool right =
-          expected_bits == kBitsOfInfinity
-              ? lettura == Lettura::sbagliata
-              : lettura == Lettura::valore && bits_of(value) == expected_bits;
+      const EsitoLettura lettura = lettore.leggi(value);
+      const bool right = expected_bits == kBitsOfInfinity
+                             ? lettura == EsitoLettura::sbagliata
+                             : lettura == EsitoLettura::numero &&
+                                   bits_of(value) == expected_bits;
       if (!right) {
         char shown[80];
         std::snprintf(shown, sizeof shown, " gave %a, not %a",
