@@ -42,7 +42,7 @@ EsitoDialogo concludi() {
 }
 
 void scrivi_menu() {
-  for (const char* riga : kMenu) std::cout << riga << std::endl;
+  for (const char* riga : kRigheDelMenu) std::cout << riga << std::endl;
 }
 
 EsitoDomanda chiedi_importo(Lettore& lettore, const char* domanda,

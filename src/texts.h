@@ -18,7 +18,7 @@ inline constexpr char kDomandaPrelievo[] =
     "quanto importo vuoi prelevare dal saldo? ";
 
 // The menu, a line each.
-inline constexpr const char* kMenu[] = {
+inline constexpr const char* kRigheDelMenu[] = {
     "scegli una delle seguenti opzioni:",
     "*************************************",
     " versamento(1)",
