@@ -33,7 +33,7 @@ struct Failure {
   int status;           // the exit status, or 128 and the signal that ended it
   std::string written;  // on standard output, when it is captured
   std::string error;    // on standard error
-  std::string unread;   // what is left of the session's input
+  std::string unread;   // what is left of Input::kSession's input
 };
 
 void PrintTo(const Failure& failure, std::ostream* os) { *os << failure.name; }
@@ -41,8 +41,9 @@ void PrintTo(const Failure& failure, std::ostream* os) { *os << failure.name; }
 const char kSession[] = "100\n4\n6\n";
 const std::string kSessionOutput =
     kStart + kMenu + Balance("100") + kMenu + kGoodbye;
-// The size a small file may not grow beyond: its last write, the goodbye's,
-// then takes part of what it is asked to, and the rest cannot be written.
+// The most a small file may hold: the session's output up to the middle of
+// the goodbye, whose write, the last, then takes only part of what it is
+// given, and the rest cannot be written.
 const std::size_t kSmallFileSize = kSessionOutput.size() - 10;
 const std::string kCannotWrite =
     "conto: impossibile scrivere sull'uscita standard: ";
