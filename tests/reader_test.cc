@@ -93,6 +93,10 @@ TEST(LeggiFloat, TakesTheNearestFloatOrRefuses) {
       {"2.350988631579651799696619528258012191141524549531077949191714824703420"
        "3244199002114100949256680905818939208984375e-38",
        EsitoLettura::numero, std::ldexp(1.0f, -125)},
+      // Written for the conversion as 161 digits, the last standing for those
+      // cut, and the exponent -207: as far as a clamp of the exponent must
+      // reach, since at -206 this would be the smallest subnormal.
+      {"0.8" + std::string(159, '0') + "1e-46", EsitoLettura::numero, 0},
       {"1e-50", EsitoLettura::numero, 0},
       {"-1e-50", EsitoLettura::numero, -0.0f},
       {"1e-999999999999999999999999", EsitoLettura::numero, 0},
