@@ -143,13 +143,13 @@ void CheckFailingOutput(const std::string& input, const std::string& output,
                         std::size_t capacity) {
   std::stringbuf input_buffer(input);
   FailingOutput failing(capacity);
-  EsitoDialogo esito;
+  EsitoDialogo outcome;
   {
     StandardStreams streams(&input_buffer, &failing);
-    esito = esegui_dialogo();
+    outcome = esegui_dialogo();
   }
   const bool fits = capacity >= output.size();
-  if (esito !=
+  if (outcome !=
       (fits ? EsitoDialogo::concluso : EsitoDialogo::scrittura_fallita)) {
     Fail("a failed write was not reported as such", failing.written());
   }

@@ -90,7 +90,7 @@ class PipedDialogue {
         DescriptorInputBuffer input(input_[0]);
         DescriptorOutputBuffer output(output_[1]);
         StandardStreams streams(&input, &output);
-        esito_ = esegui_dialogo();
+        outcome_ = esegui_dialogo();
       }
       close(output_[1]);
       ended_ = true;
@@ -167,7 +167,7 @@ class PipedDialogue {
   // Waits for the dialogue to end, and tells how it did.
   EsitoDialogo Finish() {
     thread_.join();
-    return esito_;
+    return outcome_;
   }
 
  private:
@@ -201,7 +201,7 @@ class PipedDialogue {
   std::size_t filler_ = 0;
   std::atomic<long> thread_id_{0};
   std::atomic<bool> ended_{false};
-  EsitoDialogo esito_ = EsitoDialogo::concluso;
+  EsitoDialogo outcome_ = EsitoDialogo::concluso;
   std::thread thread_;
 };
 

@@ -164,7 +164,7 @@ struct Stop {
   PiecewiseInput::After after;
   std::size_t output_capacity;
   std::string output;
-  EsitoDialogo esito;
+  EsitoDialogo outcome;
   int refills;  // how far the input was read
 };
 
@@ -237,7 +237,7 @@ TEST_P(StopTest, WhereAStreamEndsOrFails) {
   FailingOutput output(stop.output_capacity);
   {
     StandardStreams streams(&input, &output);
-    EXPECT_EQ(esegui_dialogo(), stop.esito);
+    EXPECT_EQ(esegui_dialogo(), stop.outcome);
   }
   EXPECT_EQ(output.written(), stop.output);
   EXPECT_EQ(input.refills(), stop.refills);
