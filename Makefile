@@ -1,99 +1,81 @@
-# Front door over CMake: every target configures and builds what it needs,
-# so a fresh clone needs nothing else. Configure and build progress is
-# dropped (errors still reach standard error): standard output is the
-# program's and the tests'.
+# Short names over the presets of CMakePresets.json, which hold every build's
+# settings: each target configures through its preset, builds what it needs
+# and runs what it checks, so a fresh clone needs nothing else. Configure and
+# build progress is dropped (errors still reach standard error): standard
+# output is the program's and the tests'.
 BUILD ?= build
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 # Compilers at once: a bare --parallel would start one per source.
 JOBS ?= $(shell nproc)
+# This kernel runs no i386 code: under qemu-i386 the checks by exhaustion take
+# one case in this many.
+VERIFY_I386_STRIDE ?= 16
 MAKEFLAGS += --no-print-directory
 
-SANITIZERS := -fsanitize=address,undefined -fno-sanitize-recover=all \
-	-fno-omit-frame-pointer
-SOURCES := $(wildcard src/*.cc src/*.h tests/*.cc tests/*.h fuzz/*.cc bench/*.cc \
-	verify/*.cc verify/*.h)
-
-# The builds `make check` makes with -Werror, running every test in each: g++
-# and clang++ with libstdc++, and clang++ with libc++, for which GoogleTest is
-# built from Debian's sources, as libgtest-dev's library is built for
-# libstdc++.
-CHECK_BUILDS := build-g++ build-clang++ build-libc++
-FLAGS_build-g++ := -DCMAKE_CXX_COMPILER=g++
-FLAGS_build-clang++ := -DCMAKE_CXX_COMPILER=clang++
-LIBCXX := -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++
-FLAGS_build-libc++ := $(LIBCXX) -DCONTO_GTEST_SOURCE=/usr/src/googletest
-
-# The targets `make cross` builds, each with its toolchain file in
-# cmake/toolchains/, and whose in-process tests it runs under qemu-user or
-# wine64, with GoogleTest built for the target from Debian's sources.
-CROSS_TARGETS := i686-linux-gnu aarch64-linux-gnu arm-linux-gnueabihf \
-	arm-linux-gnueabi powerpc64le-linux-gnu s390x-linux-gnu \
-	mips64el-linux-gnuabi64 mipsel-linux-gnu riscv64-linux-gnu \
-	x86_64-w64-mingw32
+CHECK_PRESETS := g++ clang++ libc++
+# Every target that has a cross preset, named by its toolchain file.
+CROSS_TARGETS := $(shell cmake --list-presets 2>/dev/null | \
+	sed -n 's/^ *"cross-\([^"]*\)".*/\1/p')
 CROSS_BUILDS := $(addprefix build-cross/,$(CROSS_TARGETS))
 
-.PHONY: all build run test sanitize fuzz check lint $(CHECK_BUILDS) bench \
+.PHONY: all build run test sanitize fuzz check lint $(CHECK_PRESETS) bench \
 	verify cross $(CROSS_BUILDS) package package-check release release-check \
 	clean
 
 all: build
 
-# configure DIR, FLAGS: when DIR has no cache yet, or whenever flags are
-# given (FLAGS, then CMAKE_FLAGS), so that they reach a folder configured
-# before; CMake keeps them in the folder's cache until they are given again
-# with other values. The build itself configures again whenever a
-# CMakeLists.txt changes.
-configure = $(if $(strip $(2) $(CMAKE_FLAGS)),,test -f "$(1)/CMakeCache.txt" ||) \
-	cmake -S . -B "$(1)" $(2) $(CMAKE_FLAGS) >/dev/null
+# configure PRESET[, DIR[, FLAGS]]: the preset's folder, or DIR; FLAGS, then
+# CMAKE_FLAGS, on top of the preset's. CMake keeps every -D in the folder's
+# cache until it is given again with another value.
+configure = cmake --preset "$(1)" $(if $(2),-B "$(2)") $(3) $(CMAKE_FLAGS) \
+	>/dev/null
 
 # compile DIR[, TARGETS]: builds TARGETS in DIR, everything by default.
 compile = cmake --build "$(1)" --parallel $(JOBS) $(if $(2),--target $(2)) \
 	>/dev/null
 
-# build_and_test DIR, FLAGS[, TARGETS]: configures DIR with the tests
-# required, builds TARGETS (everything by default) and runs every test; prints
-# ctest's summary when they all pass, all its output when one fails, and fails
-# then.
-build_and_test = $(call configure,$(1),-DCONTO_REQUIRE_TESTS=ON $(2)) && \
-	$(call compile,$(1),$(3)) && \
-	{ ctest --test-dir "$(1)" --output-on-failure --no-tests=error --parallel 2 \
-		>"$(1)/ctest.log" 2>&1 && tail -n 3 "$(1)/ctest.log" || \
-		{ cat "$(1)/ctest.log"; exit 1; }; }
+# run_tests PRESET, DIR: every test of DIR with the preset's settings; prints
+# CTest's summary when they all pass, all its output when one fails, and
+# fails then.
+run_tests = ctest --preset "$(1)" --test-dir "$(2)" >"$(2)/ctest.log" 2>&1 && \
+	tail -n 3 "$(2)/ctest.log" || { cat "$(2)/ctest.log"; exit 1; }
 
 build:
-	@$(call configure,$(BUILD))
+	@$(call configure,default,$(BUILD))
 	@$(call compile,$(BUILD))
 
-# The program alone, then started.
+# The program alone, then started; it needs no GoogleTest.
 run:
-	@$(call configure,$(BUILD))
+	@$(call configure,default,$(BUILD),-DCONTO_REQUIRE_TESTS=OFF)
 	@$(call compile,$(BUILD),conto)
 	@exec "$(BUILD)/conto"
 
 # What the tests need: their programs, one of which depends on conto itself.
 test:
-	@$(call build_and_test,$(BUILD),,conto_tables conto_program_tests)
+	@$(call configure,default,$(BUILD),-DCONTO_REQUIRE_TESTS=ON)
+	@$(call compile,$(BUILD),conto_tables conto_program_tests)
+	@$(call run_tests,default,$(BUILD))
 
-# The program and every test built with AddressSanitizer and UBSan; any
-# report fails the run.
+# The program and every test with AddressSanitizer and UBSan; any report
+# fails the run.
 sanitize:
-	@$(call build_and_test,build-sanitize,-DCMAKE_BUILD_TYPE=Debug \
-		-DCMAKE_CXX_FLAGS="$(SANITIZERS)")
+	@$(call configure,sanitize)
+	@$(call compile,build-sanitize)
+	@$(call run_tests,sanitize,build-sanitize)
 
-# libFuzzer over the menu loop for FUZZ_SECONDS, sanitizers on. New inputs
-# go to build-fuzz/corpus; fuzz/corpus holds the committed seeds.
+# libFuzzer over the menu loop for FUZZ_SECONDS. New inputs go to
+# build-fuzz/corpus; fuzz/corpus holds the committed seeds.
 fuzz:
-	@$(call configure,build-fuzz,-DCMAKE_CXX_COMPILER=clang++ \
-		-DCONTO_FUZZ=ON -DBUILD_TESTING=OFF)
+	@$(call configure,fuzz)
 	@$(call compile,build-fuzz,conto_fuzz)
 	@mkdir -p build-fuzz/corpus
 	@./build-fuzz/conto_fuzz -max_total_time=$(FUZZ_SECONDS) \
 		-print_final_stats=1 -artifact_prefix=build-fuzz/ \
 		-dict=fuzz/conto.dict build-fuzz/corpus fuzz/corpus
 
-# The quick checks first, then each of CHECK_BUILDS.
-check: lint $(CHECK_BUILDS)
+# The quick checks first, then each of CHECK_PRESETS.
+check: lint $(CHECK_PRESETS)
 	@echo "check: clean on g++ and clang++ with libstdc++ and libc++," \
 		"cppcheck and clang-format"
 
@@ -101,31 +83,26 @@ check: lint $(CHECK_BUILDS)
 lint:
 	@cppcheck --enable=warning,performance,portability --std=c++17 \
 		--error-exitcode=1 --quiet src/
-	@clang-format --dry-run --Werror $(SOURCES)
+	@clang-format --dry-run --Werror $(wildcard src/*.cc src/*.h tests/*.cc \
+		tests/*.h fuzz/*.cc bench/*.cc verify/*.cc verify/*.h)
 
-$(CHECK_BUILDS):
+$(CHECK_PRESETS):
 	@echo "$@:"
-	@$(call build_and_test,$@,-DCONTO_WERROR=ON $(FLAGS_$@))
+	@$(call configure,$@)
+	@$(call compile,build-$@)
+	@$(call run_tests,$@,build-$@)
 
 # Checks by exhaustion, one folder a build: balance sums on x86-64 with SSE
 # and with the x87 unit, reads with libstdc++ and libc++, and both on i386.
-# This kernel runs no i386 code, so that build runs under qemu-i386, many
-# times slower: there it checks one case in VERIFY_I386_STRIDE.
-VERIFY_I386_STRIDE ?= 16
-verify_build = $(call configure,$(1),-DCONTO_VERIFY=ON -DBUILD_TESTING=OFF \
-	$(2)) && $(call compile,$(1),conto_verify)
-
 verify:
-	@$(call verify_build,build-verify,$(FLAGS_build-g++))
+	@for preset in verify verify-x87 verify-libc++ verify-i386; do \
+		$(call configure,$$preset) && \
+		$(call compile,build-$$preset,conto_verify) || exit; \
+	done
 	@build-verify/conto_verify x86-64 sums
 	@build-verify/conto_verify x86-64 reads
-	@$(call verify_build,build-verify-x87,$(FLAGS_build-g++) \
-		-DCMAKE_CXX_FLAGS=-mfpmath=387)
 	@build-verify-x87/conto_verify x87 sums
-	@$(call verify_build,build-verify-libc++,$(LIBCXX))
 	@build-verify-libc++/conto_verify libc++ reads
-	@$(call verify_build,build-verify-i386,\
-		-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-linux-gnu.cmake)
 	@qemu-i386 build-verify-i386/conto_verify i386 sums $(VERIFY_I386_STRIDE)
 	@qemu-i386 build-verify-i386/conto_verify i386 reads $(VERIFY_I386_STRIDE)
 
@@ -142,16 +119,16 @@ cross:
 	$(MAKE) -k $(CROSS_BUILDS) || status=$$?; \
 	wineserver -k; exit $$status
 
-$(CROSS_BUILDS):
-	@echo "$(notdir $@):"
+$(CROSS_BUILDS): build-cross/%:
+	@echo "$*:"
 	@start=$$(date +%s) && \
-	$(call build_and_test,$@,-DCONTO_WERROR=ON \
-		-DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/toolchains/$(notdir $@).cmake" \
-		-DCONTO_GTEST_SOURCE=/usr/src/googletest) && \
-	echo "$(notdir $@): $$(($$(date +%s) - start)) s"
+	$(call configure,cross-$*) && \
+	$(call compile,$@) && \
+	$(call run_tests,cross-$*,$@) && \
+	echo "$*: $$(($$(date +%s) - start)) s"
 
 bench:
-	@$(call configure,$(BUILD))
+	@$(call configure,default,$(BUILD))
 	@$(call compile,$(BUILD),conto conto_bench)
 	@"$(BUILD)/conto_bench" "$(BUILD)/conto"
 
@@ -197,6 +174,4 @@ release-check:
 	@bash tests/release_test.sh dist "$(RELEASE_NO_DEB)" $(CROSS_TARGETS)
 
 clean:
-	@rm -rf "$(BUILD)" build-sanitize build-fuzz build-package $(CHECK_BUILDS) \
-		build-verify build-verify-x87 build-verify-libc++ build-verify-i386 \
-		build-cross build-release build-release-check dist
+	@rm -rf "$(BUILD)" build-* build-cross dist

@@ -143,13 +143,14 @@ void CheckFailingOutput(const std::string& input, const std::string& output,
                         std::size_t capacity) {
   std::stringbuf input_buffer(input);
   FailingOutput failing(capacity);
-  Esito esito;
+  EsitoDialogo outcome;
   {
     StandardStreams streams(&input_buffer, &failing);
-    esito = esegui_dialogo();
+    outcome = esegui_dialogo();
   }
   const bool fits = capacity >= output.size();
-  if (esito != (fits ? Esito::concluso : Esito::scrittura_fallita)) {
+  if (outcome !=
+      (fits ? EsitoDialogo::concluso : EsitoDialogo::scrittura_fallita)) {
     Fail("a failed write was not reported as such", failing.written());
   }
   if (failing.written() != output.substr(0, capacity)) {
@@ -165,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string output;
   {
     StandardStreams streams(input);
-    if (esegui_dialogo() != Esito::concluso) {
+    if (esegui_dialogo() != EsitoDialogo::concluso) {
       Fail("the run did not end normally", streams.TakeOutput());
     }
     output = streams.TakeOutput();

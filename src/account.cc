@@ -3,35 +3,29 @@
 #include <iostream>
 
 #include "arithmetic.h"
+#include "texts.h"
 
 // The balance goes out widened to double in the stream's default notation:
 // six significant digits, fixed or exponent form, trailing zeros dropped.
-
-namespace {
-
-// The account's own refusal, of an amount it will not take.
-constexpr char kImportoRifiutato[] =
-    "Hai inserito un valore sbagliato, riprova";
-
-}  // namespace
 
 conto::conto(float saldo_iniziale) : saldo(saldo_iniziale) {}
 
 void conto::versamento(std::int32_t importo) {
   if (importo <= 0) {
-    std::cout << kImportoRifiutato << std::endl;
+    std::cout << kRifiutoDelConto << std::endl;
     return;
   }
   saldo = rounded_sum(saldo, importo);
-  std::cout << "Il tuo saldo adesso e' di " << static_cast<double>(saldo)
-            << " euro, hai versato un totale di " << importo << " euro"
-            << std::endl;
+  std::cout << kVersatoSaldo << static_cast<double>(saldo) << kVersatoImporto
+            << importo << kVersatoFine << std::endl;
   versamenti = increment_saturating(versamenti);
 }
 
 std::optional<std::int32_t> conto::prelevare(std::int32_t importo) {
+  // Both at full value: as a float, an amount such as 2147483647 would round
+  // up to 2^31 and be refused by a balance of 2^31, which exceeds it.
   if (!(static_cast<double>(saldo) > importo)) {
-    std::cout << kImportoRifiutato << std::endl;
+    std::cout << kRifiutoDelConto << std::endl;
     return std::nullopt;
   }
   const std::int32_t commissione = 5 * (importo / 100);
@@ -43,19 +37,17 @@ std::optional<std::int32_t> conto::prelevare(std::int32_t importo) {
 }
 
 void conto::numerazione() const {
-  std::cout << "Hai effettuato un versamento " << versamenti << "volte"
+  std::cout << kConteggioVersamenti << versamenti << kConteggioVersamentiFine
             << std::endl;
-  std::cout << "hai effettuato un prelievo" << prelievi << " volte"
+  std::cout << kConteggioPrelievi << prelievi << kConteggioPrelieviFine
             << std::endl;
 }
 
 void conto::visualizzazione() const {
-  std::cout << "Il tuosaldo attuale e' di: " << static_cast<double>(saldo)
-            << std::endl;
+  std::cout << kSaldoAttuale << static_cast<double>(saldo) << std::endl;
 }
 
 void conto::azzerramento(std::int32_t saldo_azzerato) const {
-  std::cout << "Il saldo adesso e' azzerrato: " << saldo_azzerato << std::endl;
-  std::cout << "Il saldo adesso e' tornato normale: "
-            << static_cast<double>(saldo) << std::endl;
+  std::cout << kSaldoAzzerato << saldo_azzerato << std::endl;
+  std::cout << kSaldoTornato << static_cast<double>(saldo) << std::endl;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <limits>
+
+#include "float_bits.h"
 
 // The balance sum works on the bits of the float and on 64-bit integers only.
 // No floating-point operation takes part, so there is nothing for an x87 unit
@@ -20,8 +22,7 @@ struct Dyadic {
 };
 
 Dyadic decompose(float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
+  const std::uint32_t bits = bits_of(value);
   const int biased_exponent = static_cast<int>((bits >> 23) & 0xFF);
   std::int64_t significand = bits & 0x7FFFFF;
   int exponent = -149;
@@ -58,9 +59,7 @@ float round_to_float(bool negative, std::uint64_t magnitude, int exponent) {
       (negative ? 0x80000000u : 0) |
       static_cast<std::uint32_t>(exponent + 150) << 23 |
       (static_cast<std::uint32_t>(magnitude) & 0x7FFFFFu);
-  float result = 0;
-  std::memcpy(&result, &bits, sizeof result);
-  return result;
+  return float_of(bits);
 }
 
 }  // namespace

@@ -7,22 +7,6 @@
 #define CONTO_ARITHMETIC_H_
 
 #include <cstdint>
-#include <limits>
-
-static_assert(std::numeric_limits<float>::is_iec559 &&
-                  std::numeric_limits<double>::is_iec559,
-              "conto needs IEEE single and double precision");
-
-// The balance is shown and read as IEEE arithmetic defines it: a zero keeps
-// its sign, an infinity is seen as one. Flags that give those guarantees up
-// would change what the program answers, so they are refused here, once, for
-// every unit that works on the balance.
-#if defined(__FAST_MATH__) || defined(_M_FP_FAST) || \
-    (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
-#error \
-    "conto needs IEEE arithmetic: build without -ffast-math, -Ofast, \
--ffinite-math-only or /fp:fast"
-#endif
 
 // Returns balance + amount rounded once to the nearest float, ties to even.
 // The amount takes part at its full value; |amount| must stay below 2^33. An

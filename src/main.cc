@@ -4,12 +4,13 @@
 
 #include "descriptor_buffers.h"
 #include "menu.h"
+#include "texts.h"
 
 namespace {
 
 // The standard descriptors, the same numbers on POSIX and Windows.
-constexpr int kStandardInput = 0;
-constexpr int kStandardOutput = 1;
+constexpr int kIngressoStandard = 0;
+constexpr int kUscitaStandard = 1;
 
 // Writes the one line that says why the run failed, with the system's reason
 // when there is one. One formatted call puts the whole line out in a single
@@ -26,24 +27,22 @@ int segnala(const char* cosa, int errore) {
 }  // namespace
 
 int main() {
-  DescriptorInputBuffer ingresso(kStandardInput);
-  DescriptorOutputBuffer uscita(kStandardOutput);
+  DescriptorInputBuffer ingresso(kIngressoStandard);
+  DescriptorOutputBuffer uscita(kUscitaStandard);
   std::streambuf* const cin_originale = std::cin.rdbuf(&ingresso);
   std::streambuf* const cout_originale = std::cout.rdbuf(&uscita);
-  const Esito esito = esegui_dialogo();
+  const EsitoDialogo esito = esegui_dialogo();
   // The standard streams outlive these buffers.
   std::cin.rdbuf(cin_originale);
   std::cout.rdbuf(cout_originale);
 
   switch (esito) {
-    case Esito::concluso:
+    case EsitoDialogo::concluso:
       return 0;
-    case Esito::lettura_fallita:
-      return segnala("impossibile leggere dall'ingresso standard",
-                     ingresso.error());
-    case Esito::scrittura_fallita:
-      return segnala("impossibile scrivere sull'uscita standard",
-                     uscita.error());
+    case EsitoDialogo::lettura_fallita:
+      return segnala(kLetturaImpossibile, ingresso.error());
+    case EsitoDialogo::scrittura_fallita:
+      return segnala(kScritturaImpossibile, uscita.error());
   }
   return 1;
 }

@@ -5,116 +5,110 @@
 
 #include "account.h"
 #include "reader.h"
+#include "texts.h"
 
 namespace {
 
-// The menu's own refusal: a choice outside the menu, or a value that cannot be
-// read. Amounts that can be read are judged by the account, with its own line.
-constexpr char kRifiuto[] = "Hai inseritoun valore sbagliato. Rprova!";
-
-// What a read leaves the loop with: a value, a refusal already answered, or
-// nothing more to read, because the input has ended or a stream has failed.
-enum class Passo { valore, rifiutato, fine };
+// What a question leaves the loop with: an answer to act on, a refusal
+// already written, or nothing more to read, because the input has ended or a
+// stream has failed.
+enum class EsitoDomanda { risposta, rifiutata, fine };
 
 // Reads the next value. One that cannot be read is refused and the rest of its
 // line dropped. A failed write is noticed here, before anything more is read.
 template <typename Numero>
-Passo leggi_valore(Lettore& lettore, Numero& numero) {
-  if (!std::cout) return Passo::fine;
+EsitoDomanda leggi_valore(Lettore& lettore, Numero& numero) {
+  if (!std::cout) return EsitoDomanda::fine;
   switch (lettore.leggi(numero)) {
-    case Lettura::valore:
-      return Passo::valore;
-    case Lettura::sbagliata:
+    case EsitoLettura::numero:
+      return EsitoDomanda::risposta;
+    case EsitoLettura::sbagliata:
       // Input that fails while its line is dropped stops the run at once.
-      if (!lettore.scarta_riga()) return Passo::fine;
-      std::cout << kRifiuto << std::endl;
-      return Passo::rifiutato;
-    case Lettura::fine:
-    case Lettura::guasto:
+      if (!lettore.scarta_riga()) return EsitoDomanda::fine;
+      std::cout << kRifiutoDelMenu << std::endl;
+      return EsitoDomanda::rifiutata;
+    case EsitoLettura::fine:
+    case EsitoLettura::guasto:
       break;
   }
-  return Passo::fine;
+  return EsitoDomanda::fine;
 }
 
 // Says goodbye, unless a stream has failed, and tells how the run ended.
-Esito concludi() {
-  if (std::cin.bad()) return Esito::lettura_fallita;
-  if (std::cout) std::cout << "grazie per aver scelto noi!!!" << std::endl;
-  return std::cout ? Esito::concluso : Esito::scrittura_fallita;
+EsitoDialogo concludi() {
+  if (std::cin.bad()) return EsitoDialogo::lettura_fallita;
+  if (std::cout) std::cout << kCongedo << std::endl;
+  return std::cout ? EsitoDialogo::concluso : EsitoDialogo::scrittura_fallita;
 }
 
 void scrivi_menu() {
-  std::cout << "scegli una delle seguenti opzioni:" << std::endl
-            << "*************************************" << std::endl
-            << " versamento(1)" << std::endl
-            << " prelevare(2)" << std::endl
-            << " numerazione(3)" << std::endl
-            << " visualizzazione(4)" << std::endl
-            << " azzerramento(5)" << std::endl
-            << " esci(6)" << std::endl;
+  for (const char* riga : kRigheDelMenu) std::cout << riga << std::endl;
 }
 
-Passo chiedi_importo(Lettore& lettore, const char* domanda,
-                     std::int32_t& importo) {
+EsitoDomanda chiedi_importo(Lettore& lettore, const char* domanda,
+                            std::int32_t& importo) {
   std::cout << domanda << std::endl;
   return leggi_valore(lettore, importo);
 }
 
 // Carries out one choice other than exit. Returns false once nothing more can
 // be read.
-bool esegui_scelta(conto& account, Lettore& lettore, std::int32_t scelta) {
+bool esegui_scelta(conto& conto_utente, Lettore& lettore, std::int32_t scelta) {
   std::int32_t importo = 0;
   switch (scelta) {
     case 1: {
-      const Passo passo = chiedi_importo(
-          lettore, "quanto importo vuoi versare al saldo? ", importo);
-      if (passo != Passo::valore) return passo == Passo::rifiutato;
-      account.versamento(importo);
+      const EsitoDomanda esito =
+          chiedi_importo(lettore, kDomandaVersamento, importo);
+      if (esito != EsitoDomanda::risposta)
+        return esito == EsitoDomanda::rifiutata;
+      conto_utente.versamento(importo);
       return true;
     }
     case 2: {
-      const Passo passo = chiedi_importo(
-          lettore, "quanto importo vuoi prelevare dal saldo? ", importo);
-      if (passo != Passo::valore) return passo == Passo::rifiutato;
+      const EsitoDomanda esito =
+          chiedi_importo(lettore, kDomandaPrelievo, importo);
+      if (esito != EsitoDomanda::risposta)
+        return esito == EsitoDomanda::rifiutata;
       // The new balance ends no line: the next menu follows it directly.
-      if (const auto saldo = account.prelevare(importo)) std::cout << *saldo;
+      if (const auto saldo = conto_utente.prelevare(importo))
+        std::cout << *saldo;
       return true;
     }
     case 3:
-      account.numerazione();
+      conto_utente.numerazione();
       return true;
     case 4:
-      account.visualizzazione();
+      conto_utente.visualizzazione();
       return true;
     case 5:
-      account.azzerramento(0);
+      conto_utente.azzerramento(0);
       return true;
     default:
-      std::cout << kRifiuto << std::endl;
+      std::cout << kRifiutoDelMenu << std::endl;
       return true;
   }
 }
 
 }  // namespace
 
-Esito esegui_dialogo() {
+EsitoDialogo esegui_dialogo() {
   Lettore lettore(std::cin);
   float saldo_iniziale = 0;
   for (;;) {
-    std::cout << " Qual e' il valore iniziale del tuo saldo? " << std::endl;
-    const Passo passo = leggi_valore(lettore, saldo_iniziale);
-    if (passo == Passo::fine) return concludi();
-    if (passo == Passo::valore) break;
+    std::cout << kDomandaSaldoIniziale << std::endl;
+    const EsitoDomanda esito = leggi_valore(lettore, saldo_iniziale);
+    if (esito == EsitoDomanda::fine) return concludi();
+    if (esito == EsitoDomanda::risposta) break;
   }
 
-  conto account(saldo_iniziale);
+  conto conto_utente(saldo_iniziale);
   for (;;) {
     scrivi_menu();
     std::int32_t scelta = 0;
-    const Passo passo = leggi_valore(lettore, scelta);
-    if (passo == Passo::fine) return concludi();
-    if (passo == Passo::rifiutato) continue;
+    const EsitoDomanda esito = leggi_valore(lettore, scelta);
+    if (esito == EsitoDomanda::fine) return concludi();
+    if (esito == EsitoDomanda::rifiutata) continue;
     if (scelta == 6) return concludi();
-    if (!esegui_scelta(account, lettore, scelta)) return concludi();
+    if (!esegui_scelta(conto_utente, lettore, scelta)) return concludi();
   }
 }

@@ -10,8 +10,8 @@
 // How a run ended: normally, by the exit choice or the end of the input, with
 // the goodbye line; or because standard input could not be read or standard
 // output written, without it.
-enum class Esito { concluso, lettura_fallita, scrittura_fallita };
+enum class EsitoDialogo { concluso, lettura_fallita, scrittura_fallita };
 
-Esito esegui_dialogo();
+EsitoDialogo esegui_dialogo();
 
 #endif  // CONTO_MENU_H_

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <system_error>
 
-#include "arithmetic.h"  // and with it, IEEE floats
+#include "float_bits.h"
 
 // The conversion of digits to the nearest float: the standard library's,
 // where it has one for float, or else fast_float's, the algorithm behind
@@ -21,11 +20,11 @@ namespace conversione = fast_float;
 
 namespace {
 
-using Traits = std::istream::traits_type;
+using Caratteri = std::istream::traits_type;
 
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool cifra_decimale(int c) { return c >= '0' && c <= '9'; }
 
-bool is_space(int c) {
+bool spazio_bianco(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
          c == '\r';
 }
@@ -35,16 +34,31 @@ bool is_space(int c) {
 // multiples of 2^-150 just below 2^-125. A number cut after more digits than
 // that, with one non-zero digit standing for whatever non-zero digits were
 // cut, therefore rounds exactly as the whole number does.
+constexpr int kCifreDelPuntoMedioPiuLungo = 113;
 constexpr int kCifreTenute = 160;
+static_assert(kCifreTenute > kCifreDelPuntoMedioPiuLungo);
 
 // Far beyond every exponent that can still give a finite non-zero float,
 // yet small enough that neither the sum of two nor ten times one overflows.
 constexpr std::int64_t kEsponenteMassimo = 100'000'000'000'000'000;
+static_assert(kEsponenteMassimo <=
+              std::numeric_limits<std::int64_t>::max() / 10);
 
 // The exponent written for the conversion stops here: with at most 161
-// digits, anything beyond it is infinite or zero all the same.
+// digits, anything beyond it is infinite or zero all the same. Those digits
+// read as a whole number times 10^-207 lie below 10^-46, under half the
+// smallest subnormal float (1.4e-45); times 10^39 and more, above the largest
+// float (3.4e38).
 constexpr std::int64_t kEsponenteTesto = 100'000;
-constexpr int kCifreEsponenteTesto = 6;
+static_assert(kEsponenteTesto >= kCifreTenute + 1 + 46);
+
+// How many characters the exponent written for the conversion may take: its
+// sign and its digits.
+constexpr int caratteri_esponente(std::int64_t esponente) {
+  int caratteri = 2;
+  for (; esponente >= 10; esponente /= 10) ++caratteri;
+  return caratteri;
+}
 
 std::int64_t limitato(std::int64_t esponente) {
   return std::clamp(esponente, -kEsponenteMassimo, kEsponenteMassimo);
@@ -81,7 +95,7 @@ class Decimale {
       // A short text of our own making: the digits, the one that stands for
       // those cut, the e, and the exponent with its sign; nothing a locale
       // or a library reads differently.
-      char testo[kCifreTenute + 1 + 1 + 1 + kCifreEsponenteTesto];
+      char testo[kCifreTenute + 1 + 1 + caratteri_esponente(kEsponenteTesto)];
       char* fine = std::copy(cifre_, cifre_ + quante_, testo);
       if (tagliate_non_nulle_) *fine++ = '1';
       // The digits stand for 0.cifre; read as a whole number they are ten
@@ -103,12 +117,10 @@ class Decimale {
         return std::nullopt;
       }
     }
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &valore, sizeof bits);
+    std::uint32_t bits = bits_of(valore);
     if ((bits & 0x7F800000u) == 0x7F800000u) return std::nullopt;
     if (negativo) bits |= 0x80000000u;
-    std::memcpy(&valore, &bits, sizeof valore);
-    return valore;
+    return float_of(bits);
   }
 
  private:
@@ -129,19 +141,19 @@ Lettore::Lettore(std::istream& ingresso) : ingresso_(ingresso) {}
 // sets badbit (which throws in turn only for a stream that asks for it, and
 // the program's streams do not).
 int Lettore::guarda() {
-  if (quanti_restituiti_ > 0) return Traits::to_int_type(restituiti_[0]);
+  if (quanti_restituiti_ > 0) return Caratteri::to_int_type(restituiti_[0]);
   if (!ingresso_.good()) {
     ingresso_.setstate(std::ios_base::failbit);
-    return Traits::eof();
+    return Caratteri::eof();
   }
-  int c = Traits::eof();
+  int c = Caratteri::eof();
   try {
     c = ingresso_.rdbuf()->sgetc();
   } catch (...) {
     ingresso_.setstate(std::ios_base::badbit);
-    return Traits::eof();
+    return Caratteri::eof();
   }
-  if (Traits::eq_int_type(c, Traits::eof())) {
+  if (Caratteri::eq_int_type(c, Caratteri::eof())) {
     ingresso_.setstate(std::ios_base::eofbit);
   }
   return c;
@@ -162,8 +174,8 @@ bool Lettore::salta_spazi() {
   // What was written goes out before any input is awaited, as with the
   // stream's own extractions.
   if (ingresso_.tie() != nullptr) ingresso_.tie()->flush();
-  while (is_space(guarda())) prendi();
-  return !Traits::eq_int_type(guarda(), Traits::eof());
+  while (spazio_bianco(guarda())) prendi();
+  return !Caratteri::eq_int_type(guarda(), Caratteri::eof());
 }
 
 bool Lettore::prendi_segno() {
@@ -173,38 +185,38 @@ bool Lettore::prendi_segno() {
   return c == '-';
 }
 
-Lettura Lettore::esito_senza_numero() {
-  return ingresso_.bad() ? Lettura::guasto : Lettura::fine;
+EsitoLettura Lettore::esito_senza_numero() {
+  return ingresso_.bad() ? EsitoLettura::guasto : EsitoLettura::fine;
 }
 
-Lettura Lettore::leggi(std::int32_t& numero) {
+EsitoLettura Lettore::leggi(std::int32_t& numero) {
   if (!salta_spazi()) return esito_senza_numero();
   const bool negativo = prendi_segno();
   // Past 2^31 the value only has to stay too large.
   constexpr std::int64_t kTroppo = (std::int64_t{1} << 31) + 1;
   std::int64_t valore = 0;
   bool con_cifre = false;
-  for (int c = guarda(); is_digit(c); c = guarda()) {
+  for (int c = guarda(); cifra_decimale(c); c = guarda()) {
     valore = std::min(valore * 10 + (c - '0'), kTroppo);
     con_cifre = true;
     prendi();
   }
-  if (ingresso_.bad()) return Lettura::guasto;
+  if (ingresso_.bad()) return EsitoLettura::guasto;
   const std::int64_t limite =
       negativo ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
                : std::numeric_limits<std::int32_t>::max();
-  if (!con_cifre || valore > limite) return Lettura::sbagliata;
+  if (!con_cifre || valore > limite) return EsitoLettura::sbagliata;
   numero = static_cast<std::int32_t>(negativo ? -valore : valore);
-  return Lettura::valore;
+  return EsitoLettura::numero;
 }
 
-Lettura Lettore::leggi(float& numero) {
+EsitoLettura Lettore::leggi(float& numero) {
   if (!salta_spazi()) return esito_senza_numero();
   const bool negativo = prendi_segno();
   Decimale decimale;
   bool con_cifre = false;
   bool dopo_il_punto = false;
-  for (int c = guarda(); is_digit(c) || (c == '.' && !dopo_il_punto);
+  for (int c = guarda(); cifra_decimale(c) || (c == '.' && !dopo_il_punto);
        c = guarda()) {
     if (c == '.') {
       dopo_il_punto = true;
@@ -218,12 +230,12 @@ Lettura Lettore::leggi(float& numero) {
   if (con_cifre && (dopo_le_cifre == 'e' || dopo_le_cifre == 'E')) {
     decimale.moltiplica_per_potenza_di_dieci(prendi_esponente());
   }
-  if (ingresso_.bad()) return Lettura::guasto;
-  if (!con_cifre) return Lettura::sbagliata;
+  if (ingresso_.bad()) return EsitoLettura::guasto;
+  if (!con_cifre) return EsitoLettura::sbagliata;
   const std::optional<float> valore = decimale.in_float(negativo);
-  if (!valore) return Lettura::sbagliata;
+  if (!valore) return EsitoLettura::sbagliata;
   numero = *valore;
-  return Lettura::valore;
+  return EsitoLettura::numero;
 }
 
 std::int64_t Lettore::prendi_esponente() {
@@ -232,7 +244,7 @@ std::int64_t Lettore::prendi_esponente() {
   const int segno = guarda();
   const bool con_segno = segno == '+' || segno == '-';
   if (con_segno) prendi();
-  if (!is_digit(guarda())) {
+  if (!cifra_decimale(guarda())) {
     // Not an exponent after all: what was taken goes back for the next read.
     // Nothing else is waiting, since a number began this read.
     restituiti_[0] = marcatore;
@@ -241,7 +253,7 @@ std::int64_t Lettore::prendi_esponente() {
     return 0;
   }
   std::int64_t esponente = 0;
-  for (int c = guarda(); is_digit(c); c = guarda()) {
+  for (int c = guarda(); cifra_decimale(c); c = guarda()) {
     esponente = std::min(esponente * 10 + (c - '0'), kEsponenteMassimo);
     prendi();
   }

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <istream>
 
-enum class Lettura {
-  valore,     // a number was taken and stored
+enum class EsitoLettura {
+  numero,     // a number was taken and stored
   sbagliata,  // no number of the expected kind, or one out of range
   fine,       // only white space was left before the end of the input
   guasto,     // the stream could not be read
@@ -25,14 +25,14 @@ class Lettore {
 
   // An optional sign, then decimal digits, leading zeros allowed; the value
   // must lie in the int32 range.
-  Lettura leggi(std::int32_t& numero);
+  EsitoLettura leggi(std::int32_t& numero);
 
   // An optional sign, decimal digits with an optional full stop (at least one
   // digit), then an optional exponent: e or E, an optional sign, digits.
   // Rounded to the nearest float, ties to even. A value beyond the float
   // range is refused; one too small for the smallest subnormal is a zero of
   // its sign.
-  Lettura leggi(float& numero);
+  EsitoLettura leggi(float& numero);
 
   // Drops the rest of the current line, its line end included. Returns false
   // if the stream failed meanwhile.
@@ -47,7 +47,7 @@ class Lettore {
   // Takes a sign if one comes next; true if it was a minus.
   bool prendi_segno();
   // What a read that found no number before the end tells.
-  Lettura esito_senza_numero();
+  EsitoLettura esito_senza_numero();
   // Takes an exponent, an e or E, an optional sign and at least one digit,
   // and returns its value; gives back what it took and returns 0 when no
   // digit follows.

@@ -35,14 +35,16 @@ TEST(Versamento, RefusesZeroAndLessAndChangesNothing) {
                                       Balance("100"));
 }
 
+// The balance shows six digits; these need eight, which only the result of a
+// withdrawal tells. A withdrawal of 0 takes nothing, and counts as one.
 TEST(Versamento, CountsADepositTooSmallToChangeTheBalance) {
   StandardStreams streams;
   conto account(16777216);
   account.versamento(1);
-  account.numerazione();
   EXPECT_EQ(account.prelevare(0), 16777216);
+  account.numerazione();
   EXPECT_EQ(streams.TakeOutput(),
-            Deposited("1.67772e+07", "1") + Counts("1", "0"));
+            Deposited("1.67772e+07", "1") + Counts("1", "1"));
 }
 
 TEST(Versamento, RoundsTheExactSumOnce) {
@@ -50,6 +52,9 @@ TEST(Versamento, RoundsTheExactSumOnce) {
   conto account(0.5f);
   account.versamento(16777217);
   EXPECT_EQ(account.prelevare(0), 16777218);
+  account.numerazione();
+  EXPECT_EQ(streams.TakeOutput(),
+            Deposited("1.67772e+07", "16777217") + Counts("1", "1"));
 }
 
 TEST(Prelevare, TakesTheAmountAndItsFee) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iomanip>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,13 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 const float kFloatMax = std::numeric_limits<float>::max();
 const float kTiny = std::ldexp(1.0f, -30);
+
+// The float's bits, so that -0 and 0 tell apart.
+std::uint32_t Bits(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 TEST(RoundedSum, RoundsTheExactSumOnce) {
   struct Case {
@@ -36,6 +45,16 @@ TEST(RoundedSum, RoundsTheExactSumOnce) {
       {0, 16777219, 16777220},
       {33554432, -5, 33554428},
       {16777216, 1, 16777216},
+      // Rounding up to 2^24 carries into a 25th bit.
+      {0.5f, 16777215, 16777216},
+      // 2^-26 below the midpoint 1 - 2^-25: with 24 bits after the point and
+      // a sticky bit the sum would look like the midpoint, and tie to 1.
+      {-0x3p-26f, 1, 1 - 0x1p-24f},
+      // An exact zero is +0, whatever the balance's sign.
+      {-5, 5, 0},
+      // Below 2^58 an amount under 2^33 can still move the balance: the
+      // float just below 2^57 lies 2^33 away, the midpoint 2^32.
+      {0x1p57f, -(std::int64_t{1} << 32) - 1, 0x1p57f - 0x1p33f},
       // The largest balance absorbs any amount without overflowing.
       {kFloatMax, kMax, kFloatMax},
       {-kFloatMax, kMin, -kFloatMax},
@@ -44,8 +63,10 @@ TEST(RoundedSum, RoundsTheExactSumOnce) {
        std::numeric_limits<float>::denorm_min()},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(rounded_sum(c.balance, c.amount), c.expected)
-        << c.balance << " + " << c.amount;
+    const float sum = rounded_sum(c.balance, c.amount);
+    EXPECT_EQ(Bits(sum), Bits(c.expected))
+        << std::setprecision(9) << c.balance << " + " << c.amount << " gave "
+        << sum << ", not " << c.expected;
   }
 }
 

@@ -1,50 +1,84 @@
-// The program's texts as the tests expect them, byte for byte, with helpers
-// for the lines that carry numbers.
+// The program's texts as the tests expect them, byte for byte, taken from the
+// tests' own copy in dialogue_texts.txt, with helpers for the lines that
+// carry numbers.
 #ifndef CONTO_TESTS_DIALOGUE_TEXTS_H_
 #define CONTO_TESTS_DIALOGUE_TEXTS_H_
 
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <sstream>
 #include <string>
 
-inline const std::string kStart =
-    " Qual e' il valore iniziale del tuo saldo? \n";
-inline const std::string kMenu =
-    "scegli una delle seguenti opzioni:\n"
-    "*************************************\n"
-    " versamento(1)\n"
-    " prelevare(2)\n"
-    " numerazione(3)\n"
-    " visualizzazione(4)\n"
-    " azzerramento(5)\n"
-    " esci(6)\n";
-inline const std::string kDeposit = "quanto importo vuoi versare al saldo? \n";
-inline const std::string kWithdraw =
-    "quanto importo vuoi prelevare dal saldo? \n";
-inline const std::string kMenuRefusal =
-    "Hai inseritoun valore sbagliato. Rprova!\n";
-inline const std::string kAccountRefusal =
-    "Hai inserito un valore sbagliato, riprova\n";
-inline const std::string kGoodbye = "grazie per aver scelto noi!!!\n";
+#include "dialogue_texts_file.h"
+
+// The text named `name`, each of its lines ended by a newline, with every %s
+// replaced by the next of `numbers`. A name the file lacks, or numbers that
+// do not fit its %s, stop the tests at once: a typo must not pass for a text.
+inline std::string Text(const std::string& name,
+                        std::initializer_list<std::string> numbers = {}) {
+  std::istringstream file(kDialogueTextsFile);
+  std::string text;
+  for (std::string line; std::getline(file, line);) {
+    if (line.size() > name.size() + 2 &&
+        line.compare(0, name.size() + 2, name + " \"") == 0 &&
+        line.back() == '"') {
+      text += line.substr(name.size() + 2, line.size() - name.size() - 3);
+      text += '\n';
+    }
+  }
+  auto number = numbers.begin();
+  for (std::size_t at = text.find("%s"); at != std::string::npos;
+       at = text.find("%s", at)) {
+    if (number == numbers.end()) break;
+    text.replace(at, 2, *number);
+    at += number->size();
+    ++number;
+  }
+  if (text.empty() || number != numbers.end() ||
+      text.find("%s") != std::string::npos) {
+    std::fprintf(stderr, "dialogue_texts.txt: no text %s for %zu numbers\n",
+                 name.c_str(), numbers.size());
+    std::abort();
+  }
+  return text;
+}
+
+inline const std::string kStart = Text("start");
+inline const std::string kMenu = Text("menu");
+inline const std::string kDeposit = Text("deposit");
+inline const std::string kWithdraw = Text("withdraw");
+inline const std::string kMenuRefusal = Text("menu_refusal");
+inline const std::string kAccountRefusal = Text("account_refusal");
+inline const std::string kGoodbye = Text("goodbye");
 
 inline std::string Deposited(const std::string& balance,
                              const std::string& amount) {
-  return "Il tuo saldo adesso e' di " + balance +
-         " euro, hai versato un totale di " + amount + " euro\n";
+  return Text("deposited", {balance, amount});
 }
 
 inline std::string Balance(const std::string& shown) {
-  return "Il tuosaldo attuale e' di: " + shown + "\n";
+  return Text("balance", {shown});
 }
 
 inline std::string Counts(const std::string& deposits,
                           const std::string& withdrawals) {
-  return "Hai effettuato un versamento " + deposits +
-         "volte\nhai effettuato un prelievo" + withdrawals + " volte\n";
+  return Text("counts", {deposits, withdrawals});
 }
 
+// The reset display, which always shows 0 before the balance.
 inline std::string Reset(const std::string& shown) {
-  return "Il saldo adesso e' azzerrato: 0\n"
-         "Il saldo adesso e' tornato normale: " +
-         shown + "\n";
+  return Text("reset", {"0", shown});
+}
+
+// The failure lines on standard error, with the system's reason.
+inline std::string CannotRead(const std::string& reason) {
+  return Text("cannot_read", {reason});
+}
+
+inline std::string CannotWrite(const std::string& reason) {
+  return Text("cannot_write", {reason});
 }
 
 #endif  // CONTO_TESTS_DIALOGUE_TEXTS_H_

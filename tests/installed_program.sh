@@ -4,23 +4,20 @@
 # runs the sessions alone, through any command that starts the program.
 # Needs $work, a scratch directory.
 
-start=" Qual e' il valore iniziale del tuo saldo? 
-"
-menu='scegli una delle seguenti opzioni:
-*************************************
- versamento(1)
- prelevare(2)
- numerazione(3)
- visualizzazione(4)
- azzerramento(5)
- esci(6)
-'
-goodbye='grazie per aver scelto noi!!!
-'
+# text NAME: the tests' text of that name from dialogue_texts.txt, each of
+# its lines ended by a newline; fails for a name the file lacks.
+texts=$(dirname "${BASH_SOURCE[0]}")/dialogue_texts.txt
+text() {
+  local found
+  found=$(sed -n "s/^$1 \"\(.*\)\"\$/\1/p" "$texts")
+  [ -n "$found" ] || { echo "$texts has no text $1" >&2; return 1; }
+  printf '%s\n' "$found"
+}
 
-# session NAME INPUT STATUS OUTPUT [ERROR]: a session, kept in
-# $work/sessions/NAME.*: the input, and the exit status, standard output and
-# standard error expected. An INPUT of / stands for a directory.
+# session NAME INPUT STATUS [ERROR]: a session, kept in $work/sessions/NAME.*:
+# its input, and the exit status and standard error expected; the caller
+# writes the standard output expected to $expected. An INPUT of / stands for
+# a directory.
 mkdir -p "$work/sessions"
 sessions=()
 session() {
@@ -28,32 +25,51 @@ session() {
   sessions+=("$1")
   if [ "$2" = / ]; then mkdir -p "$file.in"; else printf '%s' "$2" >"$file.in"; fi
   echo "$3" >"$file.status"
-  printf '%s' "$4" >"$file.out"
-  printf '%s' "${5-}" >"$file.err"
+  printf '%s' "${4-}" >"$file.err"
+  expected=$file.out
 }
 
-session withdrawal $'500\n2\n250\n6\n' 0 \
-  "${start}${menu}quanto importo vuoi prelevare dal saldo? 
-240${menu}${goodbye}"
+session withdrawal $'500\n2\n250\n6\n' 0
+{
+  text start
+  text menu
+  text withdraw
+  printf 240
+  text menu
+  text goodbye
+} >"$expected"
 # The end of the input says goodbye, as the exit choice does.
-session deposit_counts_balance $'100\n1\n50\n3\n4\n' 0 \
-  "${start}${menu}quanto importo vuoi versare al saldo? 
-Il tuo saldo adesso e' di 150 euro, hai versato un totale di 50 euro
-${menu}Hai effettuato un versamento 1volte
-hai effettuato un prelievo0 volte
-${menu}Il tuosaldo attuale e' di: 150
-${menu}${goodbye}"
-session refusals $'abc\n-4.5\n9\n5\n2\n0\n6\n' 0 \
-  "${start}Hai inseritoun valore sbagliato. Rprova!
-${start}${menu}Hai inseritoun valore sbagliato. Rprova!
-${menu}Il saldo adesso e' azzerrato: 0
-Il saldo adesso e' tornato normale: -4.5
-${menu}quanto importo vuoi prelevare dal saldo? 
-Hai inserito un valore sbagliato, riprova
-${menu}${goodbye}"
-session input_a_directory / 1 "$start" \
-  "conto: impossibile leggere dall'ingresso standard: Is a directory
+session deposit_counts_balance $'100\n1\n50\n3\n4\n' 0
+{
+  text start
+  text menu
+  text deposit
+  printf "$(text deposited)\n" 150 50
+  text menu
+  printf "$(text counts)\n" 1 0
+  text menu
+  printf "$(text balance)\n" 150
+  text menu
+  text goodbye
+} >"$expected"
+session refusals $'abc\n-4.5\n9\n5\n2\n0\n6\n' 0
+{
+  text start
+  text menu_refusal
+  text start
+  text menu
+  text menu_refusal
+  text menu
+  printf "$(text reset)\n" 0 -4.5
+  text menu
+  text withdraw
+  text account_refusal
+  text menu
+  text goodbye
+} >"$expected"
+session input_a_directory / 1 "$(printf "$(text cannot_read)\n" 'Is a directory')
 "
+text start >"$expected"
 
 # check_sessions [--crlf] COMMAND...: COMMAND (the program, or an emulator and
 # the program) answers each session with exactly the bytes and the status

@@ -9,7 +9,8 @@
 #include <unistd.h>
 
 #include <stdexcept>
-#include <thread>
+
+#include "waiting.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ using Clock = std::chrono::steady_clock;
   signal(SIGPIPE, SIG_DFL);  // ignored only by the test itself
   execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
   _exit(127);
-}
-
-int MillisecondsUntil(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - Clock::now());
-  return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
 }  // namespace
@@ -124,15 +119,7 @@ void ProgramSession::EndInput() {
 }
 
 int ProgramSession::Wait(std::chrono::milliseconds timeout) {
-  const Clock::time_point deadline = Clock::now() + timeout;
-  for (;;) {
-    int status = 0;
-    const pid_t ended = waitpid(pid_, &status, WNOHANG);
-    if (ended == pid_) {
-      pid_ = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    if (ended < 0 || Clock::now() >= deadline) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  const int status = WaitForExit(pid_, timeout);
+  if (status >= 0) pid_ = -1;
+  return status;
 }

@@ -35,8 +35,8 @@ class ProgramSession {
   // end-of-file character at the start of a line.
   void EndInput();
 
-  // Returns the exit status, or -1 if the program did not exit normally in
-  // time.
+  // Returns the exit status, 128 and the signal that ended the program, or
+  // -1 if it had not ended in time.
   int Wait(std::chrono::milliseconds timeout);
 
  private:

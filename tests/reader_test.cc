@@ -27,15 +27,15 @@ const std::string kHalfSmallestSubnormal =
 // beyond the float range.
 const std::string kHalfPastLargest = "340282356779733661637539395458142568448";
 
-std::string Describe(Lettura lettura) {
+std::string Describe(EsitoLettura lettura) {
   switch (lettura) {
-    case Lettura::valore:
+    case EsitoLettura::numero:
       return "valore";
-    case Lettura::sbagliata:
+    case EsitoLettura::sbagliata:
       return "sbagliata";
-    case Lettura::fine:
+    case EsitoLettura::fine:
       return "fine";
-    case Lettura::guasto:
+    case EsitoLettura::guasto:
       return "guasto";
   }
   return "?";
@@ -47,7 +47,7 @@ std::string Describe(Lettura lettura) {
 template <typename Numero>
 struct ReadCase {
   std::string input;
-  Lettura result;
+  EsitoLettura result;
   Numero value;
 };
 
@@ -58,7 +58,8 @@ void ExpectReads(const std::vector<ReadCase<Numero>>& cases) {
     std::istringstream input(c.input);
     Lettore lettore(input);
     const Numero untouched = 77;
-    const Numero expected = c.result == Lettura::valore ? c.value : untouched;
+    const Numero expected =
+        c.result == EsitoLettura::numero ? c.value : untouched;
     Numero value = untouched;
     EXPECT_EQ(Describe(lettore.leggi(value)), Describe(c.result)) << shown;
     EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0)
@@ -68,68 +69,72 @@ void ExpectReads(const std::vector<ReadCase<Numero>>& cases) {
 
 TEST(LeggiFloat, TakesTheNearestFloatOrRefuses) {
   ExpectReads<float>({
-      {"1.5", Lettura::valore, 1.5f},
-      {"  \t\n-12.25", Lettura::valore, -12.25f},
-      {"+.5", Lettura::valore, 0.5f},
-      {"5.", Lettura::valore, 5},
-      {"2.5E+3", Lettura::valore, 2500},
-      {"000000000000000000000000000042", Lettura::valore, 42},
-      {"-0", Lettura::valore, -0.0f},
+      {"1.5", EsitoLettura::numero, 1.5f},
+      {"  \t\n-12.25", EsitoLettura::numero, -12.25f},
+      {"+.5", EsitoLettura::numero, 0.5f},
+      {"5.", EsitoLettura::numero, 5},
+      {"2.5E+3", EsitoLettura::numero, 2500},
+      {"000000000000000000000000000042", EsitoLettura::numero, 42},
+      {"-0", EsitoLettura::numero, -0.0f},
       // Rounding to nearest, ties to even, on every digit however far.
-      {"16777217", Lettura::valore, 16777216},
-      {"16777219", Lettura::valore, 16777220},
-      {"16777217." + kMillionZeros, Lettura::valore, 16777216},
-      {"16777217." + kMillionZeros + "1", Lettura::valore, 16777218},
-      {"0.1", Lettura::valore, 0.1f},
-      {"1" + kMillionZeros + "e-1000000", Lettura::valore, 1},
-      {"0." + kMillionZeros + "25e1000001", Lettura::valore, 2.5f},
+      {"16777217", EsitoLettura::numero, 16777216},
+      {"16777219", EsitoLettura::numero, 16777220},
+      {"16777217." + kMillionZeros, EsitoLettura::numero, 16777216},
+      {"16777217." + kMillionZeros + "1", EsitoLettura::numero, 16777218},
+      {"0.1", EsitoLettura::numero, 0.1f},
+      {"1" + kMillionZeros + "e-1000000", EsitoLettura::numero, 1},
+      {"0." + kMillionZeros + "25e1000001", EsitoLettura::numero, 2.5f},
       // The bottom of the range: subnormals, and zeros that keep their sign.
-      {"1.4e-45", Lettura::valore, kSmallestSubnormal},
-      {kHalfSmallestSubnormal, Lettura::valore, 0},
+      {"1.4e-45", EsitoLettura::numero, kSmallestSubnormal},
+      {kHalfSmallestSubnormal, EsitoLettura::numero, 0},
       {kHalfSmallestSubnormal.substr(0, 106) + std::string(300, '0') + "1e-46",
-       Lettura::valore, kSmallestSubnormal},
+       EsitoLettura::numero, kSmallestSubnormal},
       // The longest midpoint, (2^25 - 1) * 2^-150: all its 113 digits count.
       {"2.350988631579651799696619528258012191141524549531077949191714824703420"
        "3244199002114100949256680905818939208984375e-38",
-       Lettura::valore, std::ldexp(1.0f, -125)},
-      {"1e-50", Lettura::valore, 0},
-      {"-1e-50", Lettura::valore, -0.0f},
-      {"1e-999999999999999999999999", Lettura::valore, 0},
-      {"0e999999999999999999999999", Lettura::valore, 0},
+       EsitoLettura::numero, std::ldexp(1.0f, -125)},
+      // Written for the conversion as 161 digits, the last standing for those
+      // cut, and the exponent -207: as far as a clamp of the exponent must
+      // reach, since at -206 this would be the smallest subnormal.
+      {"0.8" + std::string(159, '0') + "1e-46", EsitoLettura::numero, 0},
+      {"1e-50", EsitoLettura::numero, 0},
+      {"-1e-50", EsitoLettura::numero, -0.0f},
+      {"1e-999999999999999999999999", EsitoLettura::numero, 0},
+      {"0e999999999999999999999999", EsitoLettura::numero, 0},
       // The top of the range: what rounds beyond it is refused.
-      {"3.4028234e38", Lettura::valore, kLargest},
+      {"3.4028234e38", EsitoLettura::numero, kLargest},
       {kHalfPastLargest.substr(0, 38) + "7." + std::string(300, '9'),
-       Lettura::valore, kLargest},
-      {kHalfPastLargest, Lettura::sbagliata, 0},
-      {"1e39", Lettura::sbagliata, 0},
-      {"-1e39", Lettura::sbagliata, 0},
-      {"1e999999999999999999999999", Lettura::sbagliata, 0},
+       EsitoLettura::numero, kLargest},
+      {kHalfPastLargest, EsitoLettura::sbagliata, 0},
+      {"1e39", EsitoLettura::sbagliata, 0},
+      {"-1e39", EsitoLettura::sbagliata, 0},
+      {"1e999999999999999999999999", EsitoLettura::sbagliata, 0},
       // Forms that some library reads, but that are no numbers here.
-      {"inf", Lettura::sbagliata, 0},
-      {"-infinity", Lettura::sbagliata, 0},
-      {"nan", Lettura::sbagliata, 0},
-      {".", Lettura::sbagliata, 0},
-      {"+-1", Lettura::sbagliata, 0},
-      {"e5", Lettura::sbagliata, 0},
-      {"", Lettura::fine, 0},
-      {" \n\t", Lettura::fine, 0},
+      {"inf", EsitoLettura::sbagliata, 0},
+      {"-infinity", EsitoLettura::sbagliata, 0},
+      {"nan", EsitoLettura::sbagliata, 0},
+      {".", EsitoLettura::sbagliata, 0},
+      {"+-1", EsitoLettura::sbagliata, 0},
+      {"e5", EsitoLettura::sbagliata, 0},
+      {"", EsitoLettura::fine, 0},
+      {" \n\t", EsitoLettura::fine, 0},
   });
 }
 
 TEST(LeggiIntero, TakesA32BitValueOrRefuses) {
   ExpectReads<std::int32_t>({
-      {"2147483647", Lettura::valore, 2147483647},
-      {"-2147483648", Lettura::valore, INT32_MIN},
-      {"+5", Lettura::valore, 5},
-      {"-0", Lettura::valore, 0},
-      {"00000000000000000000000000042", Lettura::valore, 42},
-      {"2147483648", Lettura::sbagliata, 0},
-      {"-2147483649", Lettura::sbagliata, 0},
-      {"1" + kMillionZeros, Lettura::sbagliata, 0},
-      {"+", Lettura::sbagliata, 0},
-      {"--5", Lettura::sbagliata, 0},
-      {".5", Lettura::sbagliata, 0},
-      {"", Lettura::fine, 0},
+      {"2147483647", EsitoLettura::numero, 2147483647},
+      {"-2147483648", EsitoLettura::numero, INT32_MIN},
+      {"+5", EsitoLettura::numero, 5},
+      {"-0", EsitoLettura::numero, 0},
+      {"00000000000000000000000000042", EsitoLettura::numero, 42},
+      {"2147483648", EsitoLettura::sbagliata, 0},
+      {"-2147483649", EsitoLettura::sbagliata, 0},
+      {"1" + kMillionZeros, EsitoLettura::sbagliata, 0},
+      {"+", EsitoLettura::sbagliata, 0},
+      {"--5", EsitoLettura::sbagliata, 0},
+      {".5", EsitoLettura::sbagliata, 0},
+      {"", EsitoLettura::fine, 0},
   });
 }
 
@@ -139,15 +144,15 @@ std::string Transcript(std::istream& input, int integer_reads) {
   Lettore lettore(input);
   float balance = 0;
   std::ostringstream transcript;
-  Lettura lettura = lettore.leggi(balance);
+  EsitoLettura lettura = lettore.leggi(balance);
   transcript << Describe(lettura);
-  if (lettura == Lettura::valore) transcript << ' ' << balance;
+  if (lettura == EsitoLettura::numero) transcript << ' ' << balance;
   for (int i = 0; i < integer_reads; ++i) {
-    if (lettura == Lettura::sbagliata) lettore.scarta_riga();
+    if (lettura == EsitoLettura::sbagliata) lettore.scarta_riga();
     std::int32_t choice = 0;
     lettura = lettore.leggi(choice);
     transcript << ", " << Describe(lettura);
-    if (lettura == Lettura::valore) transcript << ' ' << choice;
+    if (lettura == EsitoLettura::numero) transcript << ' ' << choice;
   }
   return transcript.str();
 }

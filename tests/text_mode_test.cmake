@@ -9,20 +9,31 @@ string(ASCII 26 ctrl_z)
 set(work ${CMAKE_CURRENT_BINARY_DIR}/text_mode_test)
 file(MAKE_DIRECTORY ${work})
 
-# The texts as written on POSIX; text mode ends their lines with CRLF.
-set(start " Qual e' il valore iniziale del tuo saldo? \n")
-set(menu "scegli una delle seguenti opzioni:
-*************************************
- versamento(1)
- prelevare(2)
- numerazione(3)
- visualizzazione(4)
- azzerramento(5)
- esci(6)
-")
-set(refusal "Hai inseritoun valore sbagliato. Rprova!\n")
-set(balance "Il tuosaldo attuale e' di: 100\n")
-set(goodbye "grazie per aver scelto noi!!!\n")
+# text NAME VARIABLE: the tests' text of that name from dialogue_texts.txt,
+# each of its lines ended by a newline, with %s standing for a number;
+# stops for a name the file lacks.
+function(text name variable)
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/dialogue_texts.txt lines
+       REGEX "^${name} \".*\"$")
+  if(NOT lines)
+    message(FATAL_ERROR "dialogue_texts.txt has no text ${name}")
+  endif()
+  set(found "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^${name} \"(.*)\"$" "\\1" line "${line}")
+    string(APPEND found "${line}\n")
+  endforeach()
+  set(${variable} "${found}" PARENT_SCOPE)
+endfunction()
+
+text(start start)
+text(menu menu)
+text(menu_refusal refusal)
+text(balance balance)
+string(REPLACE "%s" 100 balance "${balance}")
+text(goodbye goodbye)
+text(cannot_write cannot_write)
+string(REPLACE "%s" "No space left on device" cannot_write "${cannot_write}")
 
 set(failures 0)
 
@@ -90,8 +101,7 @@ session(ctrl_z_ends_the_input "100${cr}\n${ctrl_z}4${cr}\n6${cr}\n"
 if(EXISTS /dev/full)
   run(output_full "100\n6\n" /dev/full)
   expect(output_full "the status" "${status}" 1)
-  expect_text(output_full "standard error" "${error}"
-    "conto: impossibile scrivere sull'uscita standard: No space left on device\n")
+  expect_text(output_full "standard error" "${error}" "${cannot_write}")
 endif()
 
 if(failures)

@@ -8,6 +8,41 @@
 // Usage: conto_verify LABEL sums|reads [STRIDE]
 //   STRIDE checks one balance, or one midpoint, in STRIDE: for builds that
 //   run under an emulator, where every one would take hours.
+//
+// `make verify` runs it on four builds: x86-64 with SSE (sums and reads), with
+// the x87 unit, -mfpmath=387, whose doubles live in 80-bit registers (sums),
+// clang++ with libc++, whose digits become a float through fast_float
+// (reads), and i386 under qemu-i386, one case in VERIFY_I386_STRIDE (both).
+//
+// What is checked:
+// - sums: every float balance of magnitude 2^-32 up to 2^64 and every
+//   subnormal one, both signs, with each of kAmounts: 1, 100, 2^24+1 and
+//   their negatives, the largest and smallest amount, the 2^31 that a
+//   withdrawal of the smallest amount adds, and the fees that withdrawals of
+//   the largest and smallest amount take; against an exact fixed-point
+//   reference of its own (sum_reference.h). Then 10^8 random balances beyond
+//   that range against MPFR, and the reference itself against MPFR.
+// - reads: every float midpoint below the smallest normal float and the first
+//   and last 2^16 midpoints of every binade, each written as its exact
+//   decimal (it must give the even neighbour), with a 1 as its 200th
+//   significant digit (the upper one), one unit lower in its last digit (the
+//   lower one), and at the points a quarter and three quarters of the way
+//   between the two floats (where some C libraries' strtof goes wrong).
+//
+// Why the other balances need no check of their own, with amounts of at most
+// 2^31 in size:
+// - From 2^64 up, floats lie at least 2^41 apart. An amount moves the balance
+//   by less than a quarter of that spacing, so the exact sum stays closer to
+//   the balance than to any other float: the balance holds. (rounded_sum
+//   takes that shortcut from 2^58 up, inside the checked range.)
+// - Below 2^-26 in size, a non-zero balance only tells on which side of the
+//   amount the exact sum lies: the sum is then at least 1/2 in size, where
+//   floats and the midpoints between them are all multiples of 2^-25, as the
+//   amount is, so no such point lies strictly between the amount and the sum.
+//   rounded_sum, too, takes nothing but the sign of such a balance, whose bits
+//   all lie below the fixed point it keeps. Every balance of one sign between
+//   the smallest normal float and 2^-26 therefore gives the same result as
+//   those of the checked range between 2^-32 and 2^-26.
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +51,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <istream>
 #include <mutex>
@@ -27,6 +61,7 @@
 #include <vector>
 
 #include "arithmetic.h"
+#include "float_bits.h"
 #include "midpoint_decimals.h"
 #include "reader.h"
 #include "sum_reference.h"
@@ -36,18 +71,6 @@
 #endif
 
 namespace {
-
-std::uint32_t bits_of(float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-float float_of(std::uint32_t bits) {
-  float value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 // Counts and the first few wrong cases, shared by the worker threads.
 class Tally {
@@ -260,11 +283,11 @@ void reads_over(Tally& tally, const MidpointDecimals& decimals,
       input.clear();
       Lettore lettore(input);
       float value = 0;
-      const Lettura lettura = lettore.leggi(value);
-      const bool right =
-          expected_bits == kBitsOfInfinity
-              ? lettura == Lettura::sbagliata
-              : lettura == Lettura::valore && bits_of(value) == expected_bits;
+      const EsitoLettura lettura = lettore.leggi(value);
+      const bool right = expected_bits == kBitsOfInfinity
+                             ? lettura == EsitoLettura::sbagliata
+                             : lettura == EsitoLettura::numero &&
+                                   bits_of(value) == expected_bits;
       if (!right) {
         char shown[80];
         std::snprintf(shown, sizeof shown, " gave %a, not %a",

@@ -1,7 +1,8 @@
 #include "sum_reference.h"
 
 #include <cstdlib>
-#include <cstring>
+
+#include "float_bits.h"
 
 namespace {
 
@@ -67,8 +68,7 @@ Fixed minus_one(const Fixed& a) { return minus(a, shifted(1, 0)); }
 }  // namespace
 
 float reference_sum(float balance, std::int64_t amount) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &balance, sizeof bits);
+  const std::uint32_t bits = bits_of(balance);
   const bool balance_negative = (bits >> 31) != 0;
   const int biased = static_cast<int>((bits >> 23) & 0xFF);
   std::uint64_t significand = bits & 0x7FFFFF;
@@ -122,7 +122,5 @@ float reference_sum(float balance, std::int64_t amount) {
       (negative ? 0x80000000u : 0) |
       (static_cast<std::uint32_t>(exponent + 150) << 23) |
       (static_cast<std::uint32_t>(kept) & 0x7FFFFF);
-  float result = 0;
-  std::memcpy(&result, &result_bits, sizeof result);
-  return result;
+  return float_of(result_bits);
 }

@@ -146,7 +146,7 @@ class DialogueTest : public testing::TestWithParam<Dialogue> {};
 
 TEST_P(DialogueTest, WritesExactlyTheExpectedText) {
   StandardStreams streams(GetParam().input);
-  EXPECT_EQ(esegui_dialogo(), Esito::concluso);
+  EXPECT_EQ(esegui_dialogo(), EsitoDialogo::concluso);
   EXPECT_EQ(streams.TakeOutput(), GetParam().output);
 }
 
@@ -164,7 +164,7 @@ struct Stop {
   PiecewiseInput::After after;
   std::size_t output_capacity;
   std::string output;
-  Esito esito;
+  EsitoDialogo outcome;
   int refills;  // how far the input was read
 };
 
@@ -176,41 +176,41 @@ const std::vector<std::string> kBalanceThenExit = {"100\n", "6\n"};
 const Stop kStops[] = {
     // A failed write stops the run before anything more is read.
     {"output_fails_at_once", kBalanceThenExit, PiecewiseInput::After::kEnd, 0,
-     "", Esito::scrittura_fallita, 0},
+     "", EsitoDialogo::scrittura_fallita, 0},
     {"output_fails_in_the_menu", kBalanceThenExit, PiecewiseInput::After::kEnd,
-     kStart.size() + 10, kStart + kMenu.substr(0, 10), Esito::scrittura_fallita,
-     1},
+     kStart.size() + 10, kStart + kMenu.substr(0, 10),
+     EsitoDialogo::scrittura_fallita, 1},
     {"output_fails_at_the_goodbye", kBalanceThenExit,
      PiecewiseInput::After::kEnd, kStart.size() + kMenu.size(), kStart + kMenu,
-     Esito::scrittura_fallita, 2},
+     EsitoDialogo::scrittura_fallita, 2},
     // A failed read stops the run without a goodbye.
     {"input_fails_at_once",
      {},
      PiecewiseInput::After::kFailure,
      kRoomForAll,
      kStart,
-     Esito::lettura_fallita,
+     EsitoDialogo::lettura_fallita,
      1},
     {"input_fails_inside_an_amount",
      {"100\n", "1\n", "5"},
      PiecewiseInput::After::kFailure,
      kRoomForAll,
      kStart + kMenu + kDeposit,
-     Esito::lettura_fallita,
+     EsitoDialogo::lettura_fallita,
      4},
     {"input_fails_inside_the_initial_balance",
      {"12"},
      PiecewiseInput::After::kFailure,
      kRoomForAll,
      kStart,
-     Esito::lettura_fallita,
+     EsitoDialogo::lettura_fallita,
      2},
     {"input_fails_while_a_refused_line_is_dropped",
      {"abc"},
      PiecewiseInput::After::kFailure,
      kRoomForAll,
      kStart,
-     Esito::lettura_fallita,
+     EsitoDialogo::lettura_fallita,
      2},
     // The first end of the input ends the run, even where more would follow.
     {"end_inside_a_refused_balance",
@@ -218,14 +218,14 @@ const Stop kStops[] = {
      PiecewiseInput::After::kEnd,
      kRoomForAll,
      kStart + kMenuRefusal + kStart + kGoodbye,
-     Esito::concluso,
+     EsitoDialogo::concluso,
      2},
     {"end_after_a_sign_as_a_choice",
      {"100\n", "-", kEndOfInput, "6\n"},
      PiecewiseInput::After::kEnd,
      kRoomForAll,
      kStart + kMenu + kMenuRefusal + kMenu + kGoodbye,
-     Esito::concluso,
+     EsitoDialogo::concluso,
      3},
 };
 
@@ -237,7 +237,7 @@ TEST_P(StopTest, WhereAStreamEndsOrFails) {
   FailingOutput output(stop.output_capacity);
   {
     StandardStreams streams(&input, &output);
-    EXPECT_EQ(esegui_dialogo(), stop.esito);
+    EXPECT_EQ(esegui_dialogo(), stop.outcome);
   }
   EXPECT_EQ(output.written(), stop.output);
   EXPECT_EQ(input.refills(), stop.refills);
