@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fills DIST with what a release of this tree publishes: the Debian package
+# Fills DIST with what a release of the last commit publishes, made in a
+# fresh clone of it in build-release/source: the Debian package
 # for this machine's architecture and for each Linux target of make cross,
 # cross-built by dpkg-buildpackage; a static binary archive
 # conto-VERSION-ARCH.tar.gz for each of them (the program, both manual pages,
@@ -7,7 +8,9 @@
 # README.txt and LICENSE.txt with CRLF line ends); and SHA256SUMS.
 # The same commit gives the same bytes in any folder at any time: time stamps
 # are the last commit's, archive members sorted with fixed owners and modes,
-# binaries stripped and free of the build's paths.
+# binaries stripped and free of the build's paths. (A work tree's files keep
+# their own times where older than the commit, which the .deb would carry.)
+# Uncommitted changes are not looked at: commit first.
 # Usage: release.sh DIST NO_DEB TRIPLET...
 #   NO_DEB: the architectures to build no .deb for; TRIPLET: the targets of
 #   cmake/toolchains/ (the Debian architecture is the triplet's).
@@ -15,13 +18,16 @@ set -euo pipefail
 shopt -s inherit_errexit
 umask 022
 export LC_ALL=C TZ=UTC
-repo=$(cd "$(dirname "$0")/.." && pwd)
-cd "$repo"
+tree=$(cd "$(dirname "$0")/.." && pwd)
 no_deb=$2
-rm -rf "$1" build-release
-mkdir -p "$1" build-release/stage
+rm -rf "$1" "$tree/build-release"
+mkdir -p "$1" "$tree/build-release/stage"
 dist=$(cd "$1" && pwd)
-work=$repo/build-release
+work=$tree/build-release
+repo=$work/source
+git clone -q --no-checkout "$tree" "$repo"
+git -C "$repo" checkout -q --detach "$(git -C "$tree" rev-parse HEAD)"
+cd "$repo"
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 version=$(dpkg-parsechangelog -SVersion)
