@@ -159,7 +159,7 @@ package:
 # The package of the last commit, made in two fresh clones under build-package/:
 # the same bytes from both, nothing for lintian to say, and it runs.
 package-check:
-	@bash tests/package_test.sh build-package
+	@bash tools/package_check.sh build-package
 
 # What a release publishes, in dist/: a .deb, a static archive for each Linux
 # architecture, a Windows .zip and SHA256SUMS. Debian 12's archive has no
@@ -171,7 +171,7 @@ release:
 # Each artefact of dist/ run as its user would run it, and made again from
 # the last commit in another folder: the same bytes.
 release-check:
-	@bash tests/release_test.sh dist "$(RELEASE_NO_DEB)" $(CROSS_TARGETS)
+	@bash tools/release_check.sh dist "$(RELEASE_NO_DEB)" $(CROSS_TARGETS)
 
 clean:
 	@rm -rf "$(BUILD)" build-* build-cross dist

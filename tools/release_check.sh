@@ -8,7 +8,7 @@
 # wine64, with its texts in CRLF. Then the release is made again from the
 # last commit, in a fresh clone in a folder with blanks: every file must be
 # the same bytes. Uncommitted changes are not looked at: commit first.
-# Usage: release_test.sh DIST NO_DEB TRIPLET... (as for tools/release.sh)
+# Usage: release_check.sh DIST NO_DEB TRIPLET... (as for tools/release.sh)
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C

@@ -6,7 +6,7 @@
 # installs must run and render like the installed build; and its
 # debian/tests must pass under autopkgtest.
 # Uncommitted changes are not looked at.
-# Usage: package_test.sh WORK_DIR (emptied first)
+# Usage: package_check.sh WORK_DIR (emptied first)
 set -euo pipefail
 shopt -s inherit_errexit
 repo=$(git rev-parse --show-toplevel)
