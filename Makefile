@@ -174,4 +174,4 @@ release-check:
 	@bash tools/release_check.sh dist "$(RELEASE_NO_DEB)" $(CROSS_TARGETS)
 
 clean:
-	@rm -rf "$(BUILD)" build-* build-cross dist
+	@rm -rf "$(BUILD)" build-* dist

@@ -72,14 +72,7 @@ mkdir "$work/source"
 (cd "$work/source" && dpkg-source -b "$other_clone" >/dev/null)
 dsc=$(echo "$work"/source/conto_*.dsc)
 
-status=0
-lintian --pedantic --display-info --show-overrides "$deb" "$dsc" \
-  >"$work/lintian" 2>"$work/lintian-errors" || status=$?
-if [ "$status" -ne 0 ] || [ -s "$work/lintian" ]; then
-  echo "lintian (status $status) on $deb and $dsc:"
-  cat "$work/lintian" "$work/lintian-errors"
-  exit 1
-fi
+bash "$repo/tools/lintian_silent.sh" "$deb" "$dsc"
 
 # One version everywhere: the project's, the changelog's and the package's.
 version=$(sed -n 's/^project(conto VERSION \([^ ]*\) .*/\1/p' \

@@ -38,7 +38,7 @@ emulator() {
 # .deb's dynamic program after a --).
 check_linux() {
   local arch=$1 name=conto-$version-$1 deb=$dist/conto_${version}_$1.deb
-  local tar_command=() status=0
+  local tar_command=()
   shift
   while (($#)) && [ "$1" != -- ]; do tar_command+=("$1"); shift; done
   tar -C "$work" -xzf "$dist/$name.tar.gz"
@@ -49,13 +49,7 @@ check_linux() {
   [[ " $no_deb " == *" $arch "* ]] && return
   dpkg-deb -x "$deb" "$work/deb-$arch"
   check_installed "$work/deb-$arch/usr" "${tar_command[@]}" "${@:2}"
-  lintian --pedantic --display-info --show-overrides "$deb" \
-    >"$work/lintian" 2>"$work/lintian-errors" || status=$?
-  if [ "$status" -ne 0 ] || [ -s "$work/lintian" ]; then
-    echo "lintian (status $status) on $deb:"
-    cat "$work/lintian" "$work/lintian-errors"
-    return 1
-  fi
+  bash "$repo/tools/lintian_silent.sh" "$deb"
 }
 
 check_linux "$(dpkg --print-architecture)"
