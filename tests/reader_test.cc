@@ -30,7 +30,7 @@ const std::string kHalfPastLargest = "340282356779733661637539395458142568448";
 std::string Describe(EsitoLettura lettura) {
   switch (lettura) {
     case EsitoLettura::numero:
-      return "valore";
+      return "numero";
     case EsitoLettura::sbagliata:
       return "sbagliata";
     case EsitoLettura::fine:
@@ -163,15 +163,15 @@ TEST(Lettore, LeavesWhatFollowsANumberForTheNextRead) {
     const char* transcript;
   };
   const Case cases[] = {
-      {"1e\n7", "valore 1, sbagliata, valore 7"},
-      {"2.5E+\n7", "valore 2.5, sbagliata, valore 7"},
-      {"-3e-x 8\n7", "valore -3, sbagliata, valore 7"},
-      {"7.e5 8", "valore 700000, valore 8, fine"},
-      {"1.2.3\n7", "valore 1.2, sbagliata, valore 7"},
-      {"0x10\n7", "valore 0, sbagliata, valore 7"},
-      {"100abc 5\n7", "valore 100, sbagliata, valore 7"},
-      {"5 12abc\n7", "valore 5, valore 12, sbagliata"},
-      {"5 50.5", "valore 5, valore 50, sbagliata"},
+      {"1e\n7", "numero 1, sbagliata, numero 7"},
+      {"2.5E+\n7", "numero 2.5, sbagliata, numero 7"},
+      {"-3e-x 8\n7", "numero -3, sbagliata, numero 7"},
+      {"7.e5 8", "numero 700000, numero 8, fine"},
+      {"1.2.3\n7", "numero 1.2, sbagliata, numero 7"},
+      {"0x10\n7", "numero 0, sbagliata, numero 7"},
+      {"100abc 5\n7", "numero 100, sbagliata, numero 7"},
+      {"5 12abc\n7", "numero 5, numero 12, sbagliata"},
+      {"5 50.5", "numero 5, numero 50, sbagliata"},
   };
   for (const Case& c : cases) {
     std::istringstream input(c.input);
@@ -183,7 +183,7 @@ TEST(Lettore, ReadsNothingAfterTheFirstEndOfInput) {
   PiecewiseInput pieces({"12", kEndOfInput, "7\n"},
                         PiecewiseInput::After::kEnd);
   std::istream input(&pieces);
-  EXPECT_EQ(Transcript(input, 2), "valore 12, fine, fine");
+  EXPECT_EQ(Transcript(input, 2), "numero 12, fine, fine");
   EXPECT_EQ(pieces.refills(), 2);
 }
 
@@ -191,7 +191,7 @@ TEST(Lettore, TellsAFailedStreamFromItsEnd) {
   PiecewiseInput pieces({"1 2", "3"}, PiecewiseInput::After::kFailure);
   std::istream input(&pieces);
   // A number cut off by the failure is not taken.
-  EXPECT_EQ(Transcript(input, 2), "valore 1, guasto, guasto");
+  EXPECT_EQ(Transcript(input, 2), "numero 1, guasto, guasto");
 }
 
 }  // namespace
