@@ -39,9 +39,10 @@ std::vector<std::string_view> Lines(std::string_view text) {
 // a count, %p for a whole number above 0 and %b for a balance.
 const std::vector<std::string_view>& LineForms() {
   static const std::string texts =
-      kStart + kMenu + kDeposit + kWithdraw + kMenuRefusal + kAccountRefusal +
-      kGoodbye + Deposited("%b", "%p") + Balance("%b") + Reset("%b") +
-      Counts("%c", "%c") + "%i" + kMenu;
+      kDomandaSaldoIniziale + kRigheDelMenu + kDomandaVersamento +
+      kDomandaPrelievo + kRifiutoDelMenu + kRifiutoDelConto + kCongedo +
+      Versato("%b", "%p") + SaldoAttuale("%b") + Azzerramento("%b") +
+      Conteggio("%c", "%c") + "%i" + kRigheDelMenu;
   static const std::vector<std::string_view> forms = Lines(texts);
   return forms;
 }
@@ -172,9 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     output = streams.TakeOutput();
   }
 
-  if (output.size() < kGoodbye.size() ||
-      output.compare(output.size() - kGoodbye.size(), kGoodbye.size(),
-                     kGoodbye) != 0) {
+  if (output.size() < kCongedo.size() ||
+      output.compare(output.size() - kCongedo.size(), kCongedo.size(),
+                     kCongedo) != 0) {
     Fail("the output does not end with the goodbye line", output);
   }
   for (const std::string_view line : Lines(output)) {

@@ -48,6 +48,6 @@ void conto::visualizzazione() const {
 }
 
 void conto::azzerramento(std::int32_t saldo_azzerato) const {
-  std::cout << kSaldoAzzerato << saldo_azzerato << std::endl;
-  std::cout << kSaldoTornato << static_cast<double>(saldo) << std::endl;
+  std::cout << kAzzerramentoAzzerato << saldo_azzerato << std::endl;
+  std::cout << kAzzerramentoTornato << static_cast<double>(saldo) << std::endl;
 }

@@ -38,7 +38,8 @@ inline constexpr char kRifiutoDelConto[] =
 
 inline constexpr char kCongedo[] = "grazie per aver scelto noi!!!";
 
-// The account's lines, in the pieces that stand around their numbers.
+// The account's lines, in the pieces that stand around their numbers; the
+// pieces of one line share the start of their names.
 inline constexpr char kVersatoSaldo[] = "Il tuo saldo adesso e' di ";
 inline constexpr char kVersatoImporto[] = " euro, hai versato un totale di ";
 inline constexpr char kVersatoFine[] = " euro";
@@ -47,8 +48,10 @@ inline constexpr char kConteggioVersamentiFine[] = "volte";
 inline constexpr char kConteggioPrelievi[] = "hai effettuato un prelievo";
 inline constexpr char kConteggioPrelieviFine[] = " volte";
 inline constexpr char kSaldoAttuale[] = "Il tuosaldo attuale e' di: ";
-inline constexpr char kSaldoAzzerato[] = "Il saldo adesso e' azzerrato: ";
-inline constexpr char kSaldoTornato[] = "Il saldo adesso e' tornato normale: ";
+inline constexpr char kAzzerramentoAzzerato[] =
+    "Il saldo adesso e' azzerrato: ";
+inline constexpr char kAzzerramentoTornato[] =
+    "Il saldo adesso e' tornato normale: ";
 
 // The line on standard error when a run fails: "conto: ", one of these, and
 // the system's reason.

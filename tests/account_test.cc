@@ -19,7 +19,7 @@ TEST(Versamento, AddsAPositiveAmountAndShowsIt) {
   account.versamento(20);
   account.numerazione();
   EXPECT_EQ(streams.TakeOutput(),
-            Deposited("150", "50") + Deposited("170", "20") + Counts("2", "0"));
+            Versato("150", "50") + Versato("170", "20") + Conteggio("2", "0"));
 }
 
 TEST(Versamento, RefusesZeroAndLessAndChangesNothing) {
@@ -30,9 +30,9 @@ TEST(Versamento, RefusesZeroAndLessAndChangesNothing) {
   account.versamento(INT32_MIN);
   account.numerazione();
   account.visualizzazione();
-  EXPECT_EQ(streams.TakeOutput(), kAccountRefusal + kAccountRefusal +
-                                      kAccountRefusal + Counts("0", "0") +
-                                      Balance("100"));
+  EXPECT_EQ(streams.TakeOutput(), kRifiutoDelConto + kRifiutoDelConto +
+                                      kRifiutoDelConto + Conteggio("0", "0") +
+                                      SaldoAttuale("100"));
 }
 
 // The balance shows six digits; these need eight, which only the result of a
@@ -44,7 +44,7 @@ TEST(Versamento, CountsADepositTooSmallToChangeTheBalance) {
   EXPECT_EQ(account.prelevare(0), 16777216);
   account.numerazione();
   EXPECT_EQ(streams.TakeOutput(),
-            Deposited("1.67772e+07", "1") + Counts("1", "1"));
+            Versato("1.67772e+07", "1") + Conteggio("1", "1"));
 }
 
 TEST(Versamento, RoundsTheExactSumOnce) {
@@ -54,7 +54,7 @@ TEST(Versamento, RoundsTheExactSumOnce) {
   EXPECT_EQ(account.prelevare(0), 16777218);
   account.numerazione();
   EXPECT_EQ(streams.TakeOutput(),
-            Deposited("1.67772e+07", "16777217") + Counts("1", "1"));
+            Versato("1.67772e+07", "16777217") + Conteggio("1", "1"));
 }
 
 TEST(Prelevare, TakesTheAmountAndItsFee) {
@@ -92,9 +92,9 @@ TEST(Prelevare, TakesTheAmountAndItsFee) {
         << c.balance << " - " << c.amount;
     account.visualizzazione();
     account.numerazione();
-    EXPECT_EQ(streams.TakeOutput(), (c.result ? "" : kAccountRefusal) +
-                                        Balance(c.shown_after) +
-                                        Counts("0", c.result ? "1" : "0"))
+    EXPECT_EQ(streams.TakeOutput(), (c.result ? "" : kRifiutoDelConto) +
+                                        SaldoAttuale(c.shown_after) +
+                                        Conteggio("0", c.result ? "1" : "0"))
         << c.balance << " - " << c.amount;
   }
 }
@@ -110,15 +110,13 @@ TEST(Numerazione, CountsOnlyAcceptedOperations) {
   account.prelevare(5);
   streams.TakeOutput();
   account.numerazione();
-  EXPECT_EQ(streams.TakeOutput(), Counts("1", "2"));
+  EXPECT_EQ(streams.TakeOutput(), Conteggio("1", "2"));
 }
 
-TEST(Numerazione, FreshAccountHasNoBlankBeforeVolte) {
+TEST(Numerazione, FreshAccountCountsNothing) {
   StandardStreams streams;
   conto(7).numerazione();
-  EXPECT_EQ(streams.TakeOutput(),
-            "Hai effettuato un versamento 0volte\n"
-            "hai effettuato un prelievo0 volte\n");
+  EXPECT_EQ(streams.TakeOutput(), Conteggio("0", "0"));
 }
 
 TEST(Visualizzazione, ShowsSixSignificantDigits) {
@@ -147,7 +145,7 @@ TEST(Visualizzazione, ShowsSixSignificantDigits) {
   for (const Case& c : cases) {
     StandardStreams streams;
     conto(c.balance).visualizzazione();
-    EXPECT_EQ(streams.TakeOutput(), Balance(c.shown));
+    EXPECT_EQ(streams.TakeOutput(), SaldoAttuale(c.shown));
   }
 }
 
@@ -156,7 +154,7 @@ TEST(Azzerramento, ShowsTheGivenValueThenTheRealBalance) {
   conto account(150);
   account.azzerramento(0);
   account.visualizzazione();
-  EXPECT_EQ(streams.TakeOutput(), Reset("150") + Balance("150"));
+  EXPECT_EQ(streams.TakeOutput(), Azzerramento("150") + SaldoAttuale("150"));
 }
 
 }  // namespace

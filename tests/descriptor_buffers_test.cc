@@ -46,7 +46,8 @@ TEST(DescriptorInputBuffer, TakesByteFFStartingARefillForACharacter) {
     EXPECT_EQ(esegui_dialogo(), EsitoDialogo::concluso);
   }
   close(fds[0]);
-  EXPECT_EQ(output.str(), kStart + kMenuRefusal + kStart + kMenu + kGoodbye);
+  EXPECT_EQ(output.str(), kDomandaSaldoIniziale + kRifiutoDelMenu +
+                              kDomandaSaldoIniziale + kRigheDelMenu + kCongedo);
 }
 
 std::atomic<int> signals_handled{0};
@@ -214,14 +215,14 @@ TEST(DescriptorBuffers, ResumeAReadAndAWriteThatASignalInterrupts) {
   ASSERT_TRUE(dialogue.WaitUntilBlockedIn(PipedDialogue::Call::kWrite))
       << "the interrupted write was not tried again";
   // Reading the filler lets the question out; then the answer is awaited.
-  EXPECT_EQ(dialogue.Read(kStart.size()), kStart);
+  EXPECT_EQ(dialogue.Read(kDomandaSaldoIniziale.size()), kDomandaSaldoIniziale);
   ASSERT_TRUE(dialogue.WaitUntilBlockedIn(PipedDialogue::Call::kRead));
   ASSERT_TRUE(dialogue.Interrupt());
   ASSERT_TRUE(dialogue.WaitUntilBlockedIn(PipedDialogue::Call::kRead))
       << "the interrupted read was not tried again";
   dialogue.TypeAndEnd("100\n4\n6\n");
   EXPECT_EQ(dialogue.Read(std::string::npos),
-            kMenu + Balance("100") + kMenu + kGoodbye);
+            kRigheDelMenu + SaldoAttuale("100") + kRigheDelMenu + kCongedo);
   EXPECT_EQ(dialogue.Finish(), EsitoDialogo::concluso);
 }
 

@@ -1,6 +1,7 @@
 // The program's texts as the tests expect them, byte for byte, taken from the
-// tests' own copy in dialogue_texts.txt, with helpers for the lines that
-// carry numbers.
+// tests' own copy in dialogue_texts.txt under the program's names for them,
+// with helpers, named as the lines they make, for the lines that carry
+// numbers.
 #ifndef CONTO_TESTS_DIALOGUE_TEXTS_H_
 #define CONTO_TESTS_DIALOGUE_TEXTS_H_
 
@@ -45,40 +46,43 @@ inline std::string Text(const std::string& name,
   return text;
 }
 
-inline const std::string kStart = Text("start");
-inline const std::string kMenu = Text("menu");
-inline const std::string kDeposit = Text("deposit");
-inline const std::string kWithdraw = Text("withdraw");
-inline const std::string kMenuRefusal = Text("menu_refusal");
-inline const std::string kAccountRefusal = Text("account_refusal");
-inline const std::string kGoodbye = Text("goodbye");
+// Not inline, so each file of the tests has its own: the library they link
+// holds the program's texts under the same names, and an inline definition
+// would be one object with the program's.
+const std::string kDomandaSaldoIniziale = Text("kDomandaSaldoIniziale");
+const std::string kRigheDelMenu = Text("kRigheDelMenu");
+const std::string kDomandaVersamento = Text("kDomandaVersamento");
+const std::string kDomandaPrelievo = Text("kDomandaPrelievo");
+const std::string kRifiutoDelMenu = Text("kRifiutoDelMenu");
+const std::string kRifiutoDelConto = Text("kRifiutoDelConto");
+const std::string kCongedo = Text("kCongedo");
 
-inline std::string Deposited(const std::string& balance,
-                             const std::string& amount) {
-  return Text("deposited", {balance, amount});
+inline std::string Versato(const std::string& balance,
+                           const std::string& amount) {
+  return Text("kVersato", {balance, amount});
 }
 
-inline std::string Balance(const std::string& shown) {
-  return Text("balance", {shown});
+inline std::string SaldoAttuale(const std::string& shown) {
+  return Text("kSaldoAttuale", {shown});
 }
 
-inline std::string Counts(const std::string& deposits,
-                          const std::string& withdrawals) {
-  return Text("counts", {deposits, withdrawals});
+inline std::string Conteggio(const std::string& deposits,
+                             const std::string& withdrawals) {
+  return Text("kConteggio", {deposits, withdrawals});
 }
 
 // The reset display, which always shows 0 before the balance.
-inline std::string Reset(const std::string& shown) {
-  return Text("reset", {"0", shown});
+inline std::string Azzerramento(const std::string& shown) {
+  return Text("kAzzerramento", {"0", shown});
 }
 
 // The failure lines on standard error, with the system's reason.
-inline std::string CannotRead(const std::string& reason) {
-  return Text("cannot_read", {reason});
+inline std::string LetturaImpossibile(const std::string& reason) {
+  return Text("kLetturaImpossibile", {reason});
 }
 
-inline std::string CannotWrite(const std::string& reason) {
-  return Text("cannot_write", {reason});
+inline std::string ScritturaImpossibile(const std::string& reason) {
+  return Text("kScritturaImpossibile", {reason});
 }
 
 #endif  // CONTO_TESTS_DIALOGUE_TEXTS_H_

@@ -39,37 +39,38 @@ struct Failure {
 void PrintTo(const Failure& failure, std::ostream* os) { *os << failure.name; }
 
 const char kSession[] = "100\n4\n6\n";
-const std::string kSessionOutput =
-    kStart + kMenu + Balance("100") + kMenu + kGoodbye;
+const std::string kSessionOutput = kDomandaSaldoIniziale + kRigheDelMenu +
+                                   SaldoAttuale("100") + kRigheDelMenu +
+                                   kCongedo;
 // The most a small file may hold: the session's output up to the middle of
 // the goodbye, whose write, the last, then takes only part of what it is
 // given, and the rest cannot be written.
-const std::size_t kSmallFileSize = kSessionOutput.size() - 10;
+const std::size_t kSmallFileSize = kSessionOutput.size() - kCongedo.size() / 2;
 
 const Failure kFailures[] = {
     {"normal_run_is_silent", Input::kSession, Output::kCaptured, false, 0,
      kSessionOutput, "", ""},
     // The first question cannot be written: its answer is left unread.
     {"output_full", Input::kSession, Output::kFull, false, 1, "",
-     CannotWrite("No space left on device"), kSession},
+     ScritturaImpossibile("No space left on device"), kSession},
     {"output_closed", Input::kSession, Output::kClosed, false, 1, "",
-     CannotWrite("Bad file descriptor"), kSession},
+     ScritturaImpossibile("Bad file descriptor"), kSession},
     {"endless_input_with_output_full", Input::kEndless, Output::kFull, false, 1,
-     "", CannotWrite("No space left on device"), ""},
+     "", ScritturaImpossibile("No space left on device"), ""},
     {"reader_gone_with_sigpipe_ignored", Input::kSession,
-     Output::kPipeWithoutReader, true, 1, "", CannotWrite("Broken pipe"),
-     kSession},
+     Output::kPipeWithoutReader, true, 1, "",
+     ScritturaImpossibile("Broken pipe"), kSession},
     {"reader_gone_ends_by_sigpipe", Input::kSession, Output::kPipeWithoutReader,
      false, 128 + SIGPIPE, "", "", kSession},
     // A write cut short is finished or failed, not taken as done.
     {"output_file_too_large", Input::kSession, Output::kSmallFile, false, 1,
-     kSessionOutput.substr(0, kSmallFileSize), CannotWrite("File too large"),
-     ""},
+     kSessionOutput.substr(0, kSmallFileSize),
+     ScritturaImpossibile("File too large"), ""},
     // No goodbye: the user did not end the session.
     {"input_a_directory", Input::kDirectory, Output::kCaptured, false, 1,
-     kStart, CannotRead("Is a directory"), ""},
-    {"input_closed", Input::kClosed, Output::kCaptured, false, 1, kStart,
-     CannotRead("Bad file descriptor"), ""},
+     kDomandaSaldoIniziale, LetturaImpossibile("Is a directory"), ""},
+    {"input_closed", Input::kClosed, Output::kCaptured, false, 1,
+     kDomandaSaldoIniziale, LetturaImpossibile("Bad file descriptor"), ""},
 };
 
 // A new pipe as {read end, write end}.

@@ -31,45 +31,45 @@ session() {
 
 session withdrawal $'500\n2\n250\n6\n' 0
 {
-  text start
-  text menu
-  text withdraw
+  text kDomandaSaldoIniziale
+  text kRigheDelMenu
+  text kDomandaPrelievo
   printf 240
-  text menu
-  text goodbye
+  text kRigheDelMenu
+  text kCongedo
 } >"$expected"
 # The end of the input says goodbye, as the exit choice does.
 session deposit_counts_balance $'100\n1\n50\n3\n4\n' 0
 {
-  text start
-  text menu
-  text deposit
-  printf "$(text deposited)\n" 150 50
-  text menu
-  printf "$(text counts)\n" 1 0
-  text menu
-  printf "$(text balance)\n" 150
-  text menu
-  text goodbye
+  text kDomandaSaldoIniziale
+  text kRigheDelMenu
+  text kDomandaVersamento
+  printf "$(text kVersato)\n" 150 50
+  text kRigheDelMenu
+  printf "$(text kConteggio)\n" 1 0
+  text kRigheDelMenu
+  printf "$(text kSaldoAttuale)\n" 150
+  text kRigheDelMenu
+  text kCongedo
 } >"$expected"
 session refusals $'abc\n-4.5\n9\n5\n2\n0\n6\n' 0
 {
-  text start
-  text menu_refusal
-  text start
-  text menu
-  text menu_refusal
-  text menu
-  printf "$(text reset)\n" 0 -4.5
-  text menu
-  text withdraw
-  text account_refusal
-  text menu
-  text goodbye
+  text kDomandaSaldoIniziale
+  text kRifiutoDelMenu
+  text kDomandaSaldoIniziale
+  text kRigheDelMenu
+  text kRifiutoDelMenu
+  text kRigheDelMenu
+  printf "$(text kAzzerramento)\n" 0 -4.5
+  text kRigheDelMenu
+  text kDomandaPrelievo
+  text kRifiutoDelConto
+  text kRigheDelMenu
+  text kCongedo
 } >"$expected"
-session input_a_directory / 1 "$(printf "$(text cannot_read)\n" 'Is a directory')
+session input_a_directory / 1 "$(printf "$(text kLetturaImpossibile)\n" 'Is a directory')
 "
-text start >"$expected"
+text kDomandaSaldoIniziale >"$expected"
 
 # check_sessions [--crlf] COMMAND...: COMMAND (the program, or an emulator and
 # the program) answers each session with exactly the bytes and the status

@@ -47,27 +47,29 @@ class SessionTest : public testing::TestWithParam<Connection> {};
 
 TEST_P(SessionTest, AnswersEachPromptAsItAppears) {
   ProgramSession session(CONTO_PROGRAM, GetParam());
-  ASSERT_TRUE(
-      Play(session, {
-                        {kStart, "150\n"},
-                        {kMenu, "1\n"},
-                        {kDeposit, "50\n"},
-                        {Deposited("200", "50") + kMenu, "2\n"},
-                        {kWithdraw, "120\n"},
-                        {"75" + kMenu, "3\n"},
-                        {Counts("1", "1") + kMenu, "5\n"},
-                        {Reset("75") + kMenu, "1 25\n"},
-                        {kDeposit + Deposited("100", "25") + kMenu, "6\n"},
-                    }));
-  EXPECT_EQ(session.ReadToEnd(kStepTimeout), kGoodbye);
+  ASSERT_TRUE(Play(
+      session,
+      {
+          {kDomandaSaldoIniziale, "150\n"},
+          {kRigheDelMenu, "1\n"},
+          {kDomandaVersamento, "50\n"},
+          {Versato("200", "50") + kRigheDelMenu, "2\n"},
+          {kDomandaPrelievo, "120\n"},
+          {"75" + kRigheDelMenu, "3\n"},
+          {Conteggio("1", "1") + kRigheDelMenu, "5\n"},
+          {Azzerramento("75") + kRigheDelMenu, "1 25\n"},
+          {kDomandaVersamento + Versato("100", "25") + kRigheDelMenu, "6\n"},
+      }));
+  EXPECT_EQ(session.ReadToEnd(kStepTimeout), kCongedo);
   EXPECT_EQ(session.Wait(kStepTimeout), 0);
 }
 
 TEST_P(SessionTest, EndOfInputSaysGoodbye) {
   ProgramSession session(CONTO_PROGRAM, GetParam());
-  ASSERT_TRUE(
-      Play(session, {{kStart, "100\n"}, {kMenu, "1\n"}, {kDeposit, ""}}));
-  EXPECT_EQ(session.ReadToEnd(kStepTimeout), kGoodbye);
+  ASSERT_TRUE(Play(session, {{kDomandaSaldoIniziale, "100\n"},
+                             {kRigheDelMenu, "1\n"},
+                             {kDomandaVersamento, ""}}));
+  EXPECT_EQ(session.ReadToEnd(kStepTimeout), kCongedo);
   EXPECT_EQ(session.Wait(kStepTimeout), 0);
 }
 
@@ -81,8 +83,14 @@ TEST(TerminalSession, EndsAtTheFirstEndOfInputAfterAnUnfinishedValue) {
     std::string rest;
   };
   const Case cases[] = {
-      {{}, kStart, "1e39", kMenuRefusal + kStart + kGoodbye},
-      {{{kStart, "100\n"}}, kMenu, "-", kMenuRefusal + kMenu + kGoodbye},
+      {{},
+       kDomandaSaldoIniziale,
+       "1e39",
+       kRifiutoDelMenu + kDomandaSaldoIniziale + kCongedo},
+      {{{kDomandaSaldoIniziale, "100\n"}},
+       kRigheDelMenu,
+       "-",
+       kRifiutoDelMenu + kRigheDelMenu + kCongedo},
   };
   for (const Case& c : cases) {
     ProgramSession session(CONTO_PROGRAM, Connection::kTerminal);

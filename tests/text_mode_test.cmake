@@ -9,10 +9,10 @@ string(ASCII 26 ctrl_z)
 set(work ${CMAKE_CURRENT_BINARY_DIR}/text_mode_test)
 file(MAKE_DIRECTORY ${work})
 
-# text NAME VARIABLE: the tests' text of that name from dialogue_texts.txt,
-# each of its lines ended by a newline, with %s standing for a number;
-# stops for a name the file lacks.
-function(text name variable)
+# text NAME: sets NAME to the tests' text of that name from
+# dialogue_texts.txt, each of its lines ended by a newline, with %s standing
+# for a number; stops for a name the file lacks.
+function(text name)
   file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/dialogue_texts.txt lines
        REGEX "^${name} \".*\"$")
   if(NOT lines)
@@ -23,17 +23,18 @@ function(text name variable)
     string(REGEX REPLACE "^${name} \"(.*)\"$" "\\1" line "${line}")
     string(APPEND found "${line}\n")
   endforeach()
-  set(${variable} "${found}" PARENT_SCOPE)
+  set(${name} "${found}" PARENT_SCOPE)
 endfunction()
 
-text(start start)
-text(menu menu)
-text(menu_refusal refusal)
-text(balance balance)
-string(REPLACE "%s" 100 balance "${balance}")
-text(goodbye goodbye)
-text(cannot_write cannot_write)
-string(REPLACE "%s" "No space left on device" cannot_write "${cannot_write}")
+text(kDomandaSaldoIniziale)
+text(kRigheDelMenu)
+text(kRifiutoDelMenu)
+text(kSaldoAttuale)
+string(REPLACE "%s" 100 kSaldoAttuale "${kSaldoAttuale}")
+text(kCongedo)
+text(kScritturaImpossibile)
+string(REPLACE "%s" "No space left on device" kScritturaImpossibile
+       "${kScritturaImpossibile}")
 
 set(failures 0)
 
@@ -87,21 +88,24 @@ function(session name input expected)
   set(failures ${failures} PARENT_SCOPE)
 endfunction()
 
-session(crlf_line_ends "100${cr}\n4${cr}\n6${cr}\n"
-        "${start}${menu}${balance}${menu}${goodbye}")
-session(lf_line_ends "100\n4\n6\n"
-        "${start}${menu}${balance}${menu}${goodbye}")
+string(CONCAT balance_then_exit "${kDomandaSaldoIniziale}" "${kRigheDelMenu}"
+       "${kSaldoAttuale}" "${kRigheDelMenu}" "${kCongedo}")
+string(CONCAT refused_then_exit "${kDomandaSaldoIniziale}" "${kRifiutoDelMenu}"
+       "${kDomandaSaldoIniziale}" "${kRigheDelMenu}" "${kCongedo}")
+session(crlf_line_ends "100${cr}\n4${cr}\n6${cr}\n" "${balance_then_exit}")
+session(lf_line_ends "100\n4\n6\n" "${balance_then_exit}")
 session(refused_line_dropped_up_to_its_crlf "abc 5${cr}\n100${cr}\n6${cr}\n"
-        "${start}${refusal}${start}${menu}${goodbye}")
+        "${refused_then_exit}")
 session(ctrl_z_ends_the_input "100${cr}\n${ctrl_z}4${cr}\n6${cr}\n"
-        "${start}${menu}${goodbye}")
+        "${kDomandaSaldoIniziale}${kRigheDelMenu}${kCongedo}")
 
 # A full disk, where the machine running the program has one to offer (Linux,
 # under wine).
 if(EXISTS /dev/full)
   run(output_full "100\n6\n" /dev/full)
   expect(output_full "the status" "${status}" 1)
-  expect_text(output_full "standard error" "${error}" "${cannot_write}")
+  expect_text(output_full "standard error" "${error}"
+              "${kScritturaImpossibile}")
 endif()
 
 if(failures)
