@@ -1,13 +1,33 @@
 #include "menu.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
+#include <iterator>
+#include <string_view>
 
 #include "account.h"
 #include "reader.h"
 #include "texts.h"
 
 namespace {
+
+// The number a menu line ends with, in parentheses; 0 for a line without one.
+constexpr std::int32_t numero_della_riga(std::string_view riga) {
+  const std::size_t aperta = riga.rfind('(');
+  if (aperta == std::string_view::npos || riga.back() != ')') return 0;
+  std::int32_t numero = 0;
+  for (const char cifra : riga.substr(aperta + 1, riga.size() - aperta - 2)) {
+    if (cifra < '0' || cifra > '9') return 0;
+    numero = numero * 10 + (cifra - '0');
+  }
+  return numero;
+}
+
+// Exit is the menu's last line, and its number is the one that line shows.
+constexpr std::int32_t kSceltaEsci =
+    numero_della_riga(kRigheDelMenu[std::size(kRigheDelMenu) - 1]);
+static_assert(kSceltaEsci > 0, "the menu's last line shows exit's number");
 
 // What a question leaves the loop with: an answer to act on, a refusal
 // already written, or nothing more to read, because the input has ended or a
@@ -108,7 +128,7 @@ EsitoDialogo esegui_dialogo() {
     const EsitoDomanda esito = leggi_valore(lettore, scelta);
     if (esito == EsitoDomanda::fine) return concludi();
     if (esito == EsitoDomanda::rifiutata) continue;
-    if (scelta == 6) return concludi();
+    if (scelta == kSceltaEsci) return concludi();
     if (!esegui_scelta(conto_utente, lettore, scelta)) return concludi();
   }
 }

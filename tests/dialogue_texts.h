@@ -57,6 +57,19 @@ const std::string kRifiutoDelMenu = Text("kRifiutoDelMenu");
 const std::string kRifiutoDelConto = Text("kRifiutoDelConto");
 const std::string kCongedo = Text("kCongedo");
 
+// Exit's choice: the number in parentheses that ends the menu's last line.
+const int kSceltaEsci = [] {
+  const std::size_t open = kRigheDelMenu.rfind('(');
+  const std::size_t close = kRigheDelMenu.rfind(")\n");
+  if (open == std::string::npos || close != kRigheDelMenu.size() - 2 ||
+      close == open + 1 ||
+      kRigheDelMenu.find_first_not_of("0123456789", open + 1) != close) {
+    std::fprintf(stderr, "dialogue_texts.txt: no choice ends the menu\n");
+    std::abort();
+  }
+  return std::atoi(kRigheDelMenu.c_str() + open + 1);
+}();
+
 inline std::string Versato(const std::string& balance,
                            const std::string& amount) {
   return Text("kVersato", {balance, amount});

@@ -49,7 +49,9 @@ const Dialogue kDialogues[] = {
     {"reset_display", "150\n5\n4\n6\n",
      kDomandaSaldoIniziale + kRigheDelMenu + Azzerramento("150") +
          kRigheDelMenu + SaldoAttuale("150") + kRigheDelMenu + kCongedo},
-    {"choices_out_of_range", "100\n0\n7\n-3\n6\n",
+    // 0, the first number past the menu, and a negative one.
+    {"choices_out_of_range",
+     "100\n0\n" + std::to_string(kSceltaEsci + 1) + "\n-3\n6\n",
      kDomandaSaldoIniziale + kRigheDelMenu + kRifiutoDelMenu + kRigheDelMenu +
          kRifiutoDelMenu + kRigheDelMenu + kRifiutoDelMenu + kRigheDelMenu +
          kCongedo},
