@@ -8,7 +8,7 @@
 
 namespace {
 
-// The standard descriptors, the same numbers on POSIX and Windows.
+// 0 and 1 on POSIX and Windows alike.
 constexpr int kIngressoStandard = 0;
 constexpr int kUscitaStandard = 1;
 

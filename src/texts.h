@@ -17,7 +17,6 @@ inline constexpr char kDomandaVersamento[] =
 inline constexpr char kDomandaPrelievo[] =
     "quanto importo vuoi prelevare dal saldo? ";
 
-// The menu, a line each.
 inline constexpr const char* kRigheDelMenu[] = {
     "scegli una delle seguenti opzioni:",
     "*************************************",
