@@ -50,6 +50,10 @@ TEST(RoundedSum, RoundsTheExactSumOnce) {
       // 2^-26 below the midpoint 1 - 2^-25: with 24 bits after the point and
       // a sticky bit the sum would look like the midpoint, and tie to 1.
       {-0x3p-26f, 1, 1 - 0x1p-24f},
+      // 1 + 2^-24 lies halfway between 1 and the next float; only 2^-27, the
+      // first bit beyond the 26 kept after the point, lifts the sum above it,
+      // and the sticky bit alone carries it.
+      {0x1p-24f + 0x1p-27f, 1, 1 + 0x1p-23f},
       // An exact zero is +0, whatever the balance's sign.
       {-5, 5, 0},
       // Below 2^58 an amount under 2^33 can still move the balance: the

@@ -1,12 +1,16 @@
-// The descriptor buffers over real pipes, carrying the dialogue through the
-// standard streams: a 0xFF byte is a character wherever a refill puts it, and
-// a signal that interrupts a blocked read or write loses nothing.
+// The descriptor buffers over real pipes and sockets, carrying the dialogue
+// through the standard streams: a 0xFF byte is a character wherever a refill
+// puts it, a signal that interrupts a blocked read or write loses nothing, and
+// a write that a signal cuts short goes on from where it stopped.
 #include "descriptor_buffers.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cstddef>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -73,6 +78,17 @@ class InterruptingSignal {
   struct sigaction saved_ = {};
 };
 
+// Whether the thread is blocked in the system call `number` on `descriptor`,
+// as Linux shows a thread's system call.
+bool BlockedIn(long thread_id, long number, int descriptor) {
+  std::ifstream file("/proc/self/task/" + std::to_string(thread_id) +
+                     "/syscall");
+  long called = -1;
+  std::string first_argument;
+  return file >> called >> first_argument && called == number &&
+         std::stol(first_argument, nullptr, 16) == descriptor;
+}
+
 // The dialogue run in a thread over two pipes through the descriptor
 // buffers; the test types into one and reads the other. The output pipe
 // starts full, so that the dialogue's first write waits for the test to read.
@@ -116,14 +132,8 @@ class PipedDialogue {
   bool WaitUntilBlockedIn(Call call) {
     const long number = call == Call::kRead ? SYS_read : SYS_write;
     const int descriptor = call == Call::kRead ? input_[0] : output_[1];
-    return WaitUntilBeforeTheEnd([&] {
-      std::ifstream file("/proc/self/task/" + std::to_string(thread_id_) +
-                         "/syscall");
-      long called = -1;
-      std::string first_argument;
-      return file >> called >> first_argument && called == number &&
-             std::stol(first_argument, nullptr, 16) == descriptor;
-    });
+    return WaitUntilBeforeTheEnd(
+        [&] { return BlockedIn(thread_id_, number, descriptor); });
   }
 
   // Sends the dialogue's thread SIGUSR1; false if its handler did not run in
@@ -224,6 +234,74 @@ TEST(DescriptorBuffers, ResumeAReadAndAWriteThatASignalInterrupts) {
   EXPECT_EQ(dialogue.Read(std::string::npos),
             kRigheDelMenu + SaldoAttuale("100") + kRigheDelMenu + kCongedo);
   EXPECT_EQ(dialogue.Finish(), EsitoDialogo::concluso);
+}
+
+// A socket whose send buffer holds a first part of a flush and not the rest:
+// the write takes that part and waits, a signal makes it return what it took,
+// and the flush goes on from there, each byte out once and in order.
+TEST(DescriptorOutputBuffer, ResumesAWriteThatASignalCutsShort) {
+  InterruptingSignal interrupting;
+  int sockets[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  const int smallest = 1;
+  ASSERT_EQ(
+      setsockopt(sockets[0], SOL_SOCKET, SO_SNDBUF, &smallest, sizeof smallest),
+      0);
+  int send_buffer = 0;
+  socklen_t size = sizeof send_buffer;
+  ASSERT_EQ(getsockopt(sockets[0], SOL_SOCKET, SO_SNDBUF, &send_buffer, &size),
+            0);
+  // Linux sends a long write in parts of under half the send buffer, each
+  // while what is queued, counted with its overhead, is less than the send
+  // buffer. With half of it queued already, the first part goes and the
+  // second waits.
+  std::string filler;
+  for (int queued = 0; queued < send_buffer / 2;) {
+    ASSERT_EQ(write(sockets[0], "x", 1), 1);
+    filler += 'x';
+    ASSERT_EQ(ioctl(sockets[0], SIOCOUTQ, &queued), 0);
+  }
+  // A full buffer, in a pattern that shows any byte out of place.
+  std::string text(4096, ' ');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    text[i] = static_cast<char>('!' + i % 89);
+  }
+  std::atomic<long> thread_id{0};
+  std::atomic<bool> flushed{false};
+  std::atomic<bool> ended{false};
+  std::thread writer([&] {
+    thread_id = syscall(SYS_gettid);
+    DescriptorOutputBuffer buffer(sockets[0]);
+    std::ostream output(&buffer);
+    flushed = static_cast<bool>(output << text << std::flush);
+    close(sockets[0]);
+    ended = true;
+  });
+  bool blocked = false;
+  WaitUntil(
+      [&] {
+        return (blocked = BlockedIn(thread_id, SYS_write, sockets[0])) || ended;
+      },
+      kTimeout);
+  int arrived = 0;
+  ioctl(sockets[1], FIONREAD, &arrived);
+  if (blocked) {
+    const int before = signals_handled;
+    pthread_kill(writer.native_handle(), SIGUSR1);
+    WaitUntil([&] { return signals_handled > before; }, kTimeout);
+  }
+  std::string received;
+  char part[4096];
+  for (ssize_t got; (got = read(sockets[1], part, sizeof part)) > 0;) {
+    received.append(part, static_cast<std::size_t>(got));
+  }
+  writer.join();
+  close(sockets[1]);
+  ASSERT_TRUE(blocked) << "the write did not wait";
+  EXPECT_GT(static_cast<std::size_t>(arrived), filler.size())
+      << "the write waited before taking anything";
+  EXPECT_TRUE(flushed);
+  EXPECT_EQ(received, filler + text);
 }
 
 }  // namespace

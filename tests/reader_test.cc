@@ -121,6 +121,25 @@ TEST(LeggiFloat, TakesTheNearestFloatOrRefuses) {
   });
 }
 
+// Each number's text for the conversion is made anew in the same memory. The
+// second one's needs every character of its room: 161 digits, the last
+// standing for those cut, and the exponent at its clamp, -100000. Cut short
+// by a character, it would end in what the first one's left there, and read
+// as the first number.
+TEST(LeggiFloat, ConvertsEachNumberByItsOwnText) {
+  const std::string digits = "0.8" + std::string(159, '0') + "1";
+  std::istringstream input(digits + "e-30 " + digits + "e-99999");
+  Lettore lettore(input);
+  float first = 77;
+  float second = 77;
+  const EsitoLettura first_read = lettore.leggi(first);
+  const EsitoLettura second_read = lettore.leggi(second);
+  EXPECT_EQ(Describe(first_read), "valore");
+  EXPECT_EQ(first, 8e-31f);
+  EXPECT_EQ(Describe(second_read), "valore");
+  EXPECT_EQ(second, 0) << "read as " << second;
+}
+
 TEST(LeggiIntero, TakesA32BitValueOrRefuses) {
   ExpectReads<std::int32_t>({
       {"2147483647", EsitoLettura::numero, 2147483647},

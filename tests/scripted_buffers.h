@@ -1,6 +1,6 @@
 // Stream buffers that misbehave on cue, for driving the dialogue through the
 // standard streams: input that arrives in pieces and may end more than once or
-// fail, and output that fails after a given number of characters.
+// fail, and output whose flush fails after a given number of characters.
 #ifndef CONTO_TESTS_SCRIPTED_BUFFERS_H_
 #define CONTO_TESTS_SCRIPTED_BUFFERS_H_
 
@@ -48,7 +48,9 @@ class PiecewiseInput : public std::streambuf {
   int refills_ = 0;
 };
 
-// Keeps the first `capacity` characters written; every one after them fails.
+// Holds what is written until a flush, as the program's own output buffer
+// does; the flush keeps the first `capacity` characters of all that was
+// written and fails if there were more.
 class FailingOutput : public std::streambuf {
  public:
   explicit FailingOutput(std::size_t capacity) : capacity_(capacity) {}
@@ -57,14 +59,23 @@ class FailingOutput : public std::streambuf {
 
  protected:
   int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return 0;
-    if (written_.size() == capacity_) return traits_type::eof();
-    written_ += traits_type::to_char_type(c);
-    return c;
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      held_ += traits_type::to_char_type(c);
+    }
+    return traits_type::not_eof(c);
+  }
+
+  int sync() override {
+    const std::size_t room = capacity_ - written_.size();
+    const bool fits = held_.size() <= room;
+    written_.append(held_, 0, fits ? held_.size() : room);
+    held_.clear();
+    return fits ? 0 : -1;
   }
 
  private:
   std::size_t capacity_;
+  std::string held_;
   std::string written_;
 };
 
