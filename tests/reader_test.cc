@@ -134,9 +134,9 @@ TEST(LeggiFloat, ConvertsEachNumberByItsOwnText) {
   float second = 77;
   const EsitoLettura first_read = lettore.leggi(first);
   const EsitoLettura second_read = lettore.leggi(second);
-  EXPECT_EQ(Describe(first_read), "valore");
+  EXPECT_EQ(Describe(first_read), "numero");
   EXPECT_EQ(first, 8e-31f);
-  EXPECT_EQ(Describe(second_read), "valore");
+  EXPECT_EQ(Describe(second_read), "numero");
   EXPECT_EQ(second, 0) << "read as " << second;
 }
 
