@@ -13,10 +13,10 @@ JOBS ?= $(shell nproc)
 VERIFY_I386_STRIDE ?= 16
 MAKEFLAGS += --no-print-directory
 
-CHECK_PRESETS := g++ clang++ libc++
-# Every target that has a cross preset, named by its toolchain file.
-CROSS_TARGETS := $(shell cmake --list-presets 2>/dev/null | \
-	sed -n 's/^ *"cross-\([^"]*\)".*/\1/p')
+# The legs of make check besides make test's.
+CHECK_PRESETS := clang++ libc++
+# The cross targets: one toolchain file each (tools/targets.sh tells).
+CROSS_TARGETS := $(basename $(notdir $(wildcard cmake/toolchains/*.cmake)))
 CROSS_BUILDS := $(addprefix build-cross/,$(CROSS_TARGETS))
 
 .PHONY: all build run test sanitize fuzz check lint $(CHECK_PRESETS) bench \
@@ -35,11 +35,12 @@ configure = cmake --preset "$(1)" $(if $(2),-B "$(2)") $(3) $(CMAKE_FLAGS) \
 compile = cmake --build "$(1)" --parallel $(JOBS) $(if $(2),--target $(2)) \
 	>/dev/null
 
-# run_tests PRESET, DIR: every test of DIR with the preset's settings; prints
-# CTest's summary when they all pass, all its output when one fails, and
-# fails then.
-run_tests = ctest --preset "$(1)" --test-dir "$(2)" >"$(2)/ctest.log" 2>&1 && \
-	tail -n 3 "$(2)/ctest.log" || { cat "$(2)/ctest.log"; exit 1; }
+# run_tests DIR: every test of DIR (a test preset would take its own
+# configure preset's folder instead); prints CTest's summary when they all
+# pass, all its output when one fails, and fails then, as when none is found.
+run_tests = ctest --test-dir "$(1)" --output-on-failure --no-tests=error \
+	--parallel $(JOBS) >"$(1)/ctest.log" 2>&1 && \
+	tail -n 3 "$(1)/ctest.log" || { cat "$(1)/ctest.log"; exit 1; }
 
 build:
 	@$(call configure,default,$(BUILD))
@@ -51,18 +52,20 @@ run:
 	@$(call compile,$(BUILD),conto)
 	@exec "$(BUILD)/conto"
 
-# What the tests need: their programs, one of which depends on conto itself.
+# What the tests need: their programs, one of which depends on conto itself;
+# every test required, warnings as errors. The plain builds above and below
+# keep what the folder's cache holds: a new folder's warnings stay warnings.
 test:
-	@$(call configure,default,$(BUILD),-DCONTO_REQUIRE_TESTS=ON)
+	@$(call configure,test,$(BUILD))
 	@$(call compile,$(BUILD),conto_tables conto_program_tests)
-	@$(call run_tests,default,$(BUILD))
+	@$(call run_tests,$(BUILD))
 
 # The program and every test with AddressSanitizer and UBSan; any report
 # fails the run.
 sanitize:
 	@$(call configure,sanitize)
 	@$(call compile,build-sanitize)
-	@$(call run_tests,sanitize,build-sanitize)
+	@$(call run_tests,build-sanitize)
 
 # libFuzzer over the menu loop for FUZZ_SECONDS. New inputs go to
 # build-fuzz/corpus; fuzz/corpus holds the committed seeds.
@@ -74,8 +77,8 @@ fuzz:
 		-print_final_stats=1 -artifact_prefix=build-fuzz/ \
 		-dict=fuzz/conto.dict build-fuzz/corpus fuzz/corpus
 
-# The quick checks first, then each of CHECK_PRESETS.
-check: lint $(CHECK_PRESETS)
+# The quick checks first, then make test, then each of CHECK_PRESETS.
+check: lint test $(CHECK_PRESETS)
 	@echo "check: clean on g++ and clang++ with libstdc++ and libc++," \
 		"cppcheck and clang-format"
 
@@ -90,7 +93,7 @@ $(CHECK_PRESETS):
 	@echo "$@:"
 	@$(call configure,$@)
 	@$(call compile,build-$@)
-	@$(call run_tests,$@,build-$@)
+	@$(call run_tests,build-$@)
 
 # Checks by exhaustion, one folder a build: balance sums on x86-64 with SSE
 # and with the x87 unit, reads with libstdc++ and libc++, and both on i386.
@@ -106,25 +109,17 @@ verify:
 	@qemu-i386 build-verify-i386/conto_verify i386 sums $(VERIFY_I386_STRIDE)
 	@qemu-i386 build-verify-i386/conto_verify i386 reads $(VERIFY_I386_STRIDE)
 
-# Every cross build in turn, each printing the seconds it took, under one
-# wineserver kept up from the first to the last (starting wine without one
-# costs seconds a run) in a wine prefix made first, as making it takes longer
-# than a test may (what wine says while making it goes to wineboot.log).
+# Every cross build in turn, each printing the seconds it took; all of them
+# even when one fails.
 cross:
-	@export WINEPREFIX="$(CURDIR)/build-cross/wine" WINEDEBUG=-all \
-		PATH="/usr/lib/wine:$$PATH" && \
-	mkdir -p "$$WINEPREFIX" && wineserver -p && status=0 && \
-	{ wine64 wineboot --init >build-cross/wineboot.log 2>&1 || \
-		{ cat build-cross/wineboot.log; false; }; } && \
-	$(MAKE) -k $(CROSS_BUILDS) || status=$$?; \
-	wineserver -k; exit $$status
+	@$(MAKE) -k $(CROSS_BUILDS)
 
 $(CROSS_BUILDS): build-cross/%:
 	@echo "$*:"
 	@start=$$(date +%s) && \
 	$(call configure,cross-$*) && \
 	$(call compile,$@) && \
-	$(call run_tests,cross-$*,$@) && \
+	$(call run_tests,$@) && \
 	echo "$*: $$(($$(date +%s) - start)) s"
 
 bench:
@@ -161,17 +156,15 @@ package:
 package-check:
 	@bash tools/package_check.sh build-package
 
-# What a release publishes, in dist/: a .deb, a static archive for each Linux
-# architecture, a Windows .zip and SHA256SUMS. Debian 12's archive has no
-# riscv64 libraries to read a .deb's dependencies from: no riscv64 .deb.
-RELEASE_NO_DEB := riscv64
+# What a release publishes, in dist/: a .deb and a static archive for each
+# Linux architecture, a .zip for each Windows one, and SHA256SUMS.
 release:
-	@bash tools/release.sh dist "$(RELEASE_NO_DEB)" $(CROSS_TARGETS)
+	@bash tools/release.sh dist
 
 # Each artefact of dist/ run as its user would run it, and made again from
 # the last commit in another folder: the same bytes.
 release-check:
-	@bash tools/release_check.sh dist "$(RELEASE_NO_DEB)" $(CROSS_TARGETS)
+	@bash tools/release_check.sh dist
 
 clean:
 	@rm -rf "$(BUILD)" build-* dist

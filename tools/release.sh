@@ -1,25 +1,23 @@
 #!/usr/bin/env bash
 # Fills DIST with what a release of the last commit publishes, made in a
 # fresh clone of it in build-release/source: the Debian package
-# for this machine's architecture and for each Linux target of make cross,
-# cross-built by dpkg-buildpackage; a static binary archive
-# conto-VERSION-ARCH.tar.gz for each of them (the program, both manual pages,
-# the README and the licence); conto-VERSION-windows-x86_64.zip (conto.exe,
-# README.txt and LICENSE.txt with CRLF line ends); and SHA256SUMS.
+# for this machine's architecture and for each Linux target of
+# cmake/toolchains/ (tools/targets.sh), cross-built by dpkg-buildpackage; a
+# static binary archive conto-VERSION-ARCH.tar.gz for each of them (the
+# program, both manual pages, the README and the licence); for each Windows
+# target, conto-VERSION-windows-PROCESSOR.zip (conto.exe, README.txt and
+# LICENSE.txt with CRLF line ends); and SHA256SUMS.
 # The same commit gives the same bytes in any folder at any time: time stamps
 # are the last commit's, archive members sorted with fixed owners and modes,
 # binaries stripped and free of the build's paths. (A work tree's files keep
 # their own times where older than the commit, which the .deb would carry.)
 # Uncommitted changes are not looked at: commit first.
-# Usage: release.sh DIST NO_DEB TRIPLET...
-#   NO_DEB: the architectures to build no .deb for; TRIPLET: the targets of
-#   cmake/toolchains/ (the Debian architecture is the triplet's).
+# Usage: release.sh DIST
 set -euo pipefail
 shopt -s inherit_errexit
 umask 022
 export LC_ALL=C TZ=UTC
 tree=$(cd "$(dirname "$0")/.." && pwd)
-no_deb=$2
 rm -rf "$1" "$tree/build-release"
 mkdir -p "$1" "$tree/build-release/stage"
 dist=$(cd "$1" && pwd)
@@ -31,7 +29,7 @@ cd "$repo"
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 version=$(dpkg-parsechangelog -SVersion)
-shift 2
+source tools/targets.sh
 
 # deb ARCH: the package, cross-built when ARCH is not this machine's. The
 # tests ran in make cross and make package-check: not again here.
@@ -48,7 +46,7 @@ build_static() {
   local build=$work/$1
   shift
   cmake -S "$repo" -B "$build" -DBUILD_TESTING=OFF -DCONTO_BENCH=OFF \
-    -DCONTO_WERROR=ON "$@" \
+    "$@" \
     -DCMAKE_PROJECT_INCLUDE="$repo/tools/release_paths.cmake" >/dev/null
   cmake --build "$build" --parallel "$(nproc)" >/dev/null
   cmake --install "$build" --prefix "$build-root" --strip >/dev/null
@@ -81,26 +79,29 @@ linux() {
 
 # windows TRIPLET: the Windows archive, its texts with Windows' line ends.
 windows() {
-  local stage=$work/stage/conto-$version-windows-x86_64
-  build_static windows -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/$1.cmake"
+  local name stage
+  name=windows-$(target_fact "$1" CMAKE_SYSTEM_PROCESSOR)
+  stage=$work/stage/conto-$version-$name
+  build_static "$name" -DCMAKE_TOOLCHAIN_FILE="$toolchains/$1.cmake"
   mkdir "$stage"
-  cp "$work/windows-root/bin/conto.exe" "$stage/"
+  cp "$work/$name-root/bin/conto.exe" "$stage/"
   sed 's/$/\r/' README.md >"$stage/README.txt"
   sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
-  pack "conto-$version-windows-x86_64"
+  pack "conto-$version-$name"
 }
 
 native=$(dpkg --print-architecture)
 deb "$native"
 linux "$native" -DCMAKE_EXE_LINKER_FLAGS=-static
-for triplet in "$@"; do
-  case $triplet in
-    *-mingw32) windows "$triplet" ;;
-    *)
-      arch=$(dpkg-architecture -t"$triplet" -qDEB_HOST_ARCH 2>/dev/null)
-      [[ " $no_deb " == *" $arch "* ]] || deb "$arch"
-      linux "$arch" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/$triplet.cmake" ;;
-  esac
+# A target without a Debian architecture is a Windows one.
+for triplet in $(targets); do
+  arch=$(target_fact "$triplet" CONTO_DEBIAN_ARCH)
+  if [ -z "$arch" ]; then
+    windows "$triplet"
+    continue
+  fi
+  [ -z "$(deb_arch "$triplet")" ] || deb "$arch"
+  linux "$arch" -DCMAKE_TOOLCHAIN_FILE="$toolchains/$triplet.cmake"
 done
 
 (cd "$dist" && sha256sum -- *.deb *.tar.gz *.zip >SHA256SUMS)

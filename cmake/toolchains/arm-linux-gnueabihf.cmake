@@ -1,5 +1,6 @@
-# armhf: Debian's g++-arm-linux-gnueabihf, under qemu-arm.
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(CONTO_TRIPLET arm-linux-gnueabihf)
+set(CONTO_DEBIAN_ARCH armhf)
+set(CONTO_PACKAGES g++-arm-linux-gnueabihf qemu-user)
 set(CONTO_QEMU qemu-arm)
-include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../linux-cross.cmake)

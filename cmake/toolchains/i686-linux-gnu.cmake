@@ -1,5 +1,7 @@
-# i386 with its x87 unit: Debian's g++-i686-linux-gnu, under qemu-i386.
+# x87 arithmetic, which x86-64 builds do not use.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CONTO_TRIPLET i686-linux-gnu)
+set(CONTO_DEBIAN_ARCH i386)
+set(CONTO_PACKAGES g++-i686-linux-gnu qemu-user)
 set(CONTO_QEMU qemu-i386)
-include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../linux-cross.cmake)

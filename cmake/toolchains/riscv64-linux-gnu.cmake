@@ -1,5 +1,9 @@
-# riscv64: Debian's g++-riscv64-linux-gnu, under qemu-riscv64.
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
 set(CONTO_TRIPLET riscv64-linux-gnu)
+set(CONTO_DEBIAN_ARCH riscv64)
+set(CONTO_PACKAGES g++-riscv64-linux-gnu qemu-user)
 set(CONTO_QEMU qemu-riscv64)
-include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
+# No .deb: Debian 12's archive has no riscv64 libraries for dpkg-shlibdeps
+# to read its dependencies from (the static archive is made all the same).
+set(CONTO_DEB OFF)
+include(${CMAKE_CURRENT_LIST_DIR}/../linux-cross.cmake)

@@ -1,0 +1,36 @@
+# shellcheck shell=bash
+# The cross targets, for the scripts that install, build and release for
+# them (sourced). Each is one toolchain file, cmake/toolchains/TRIPLET.cmake,
+# which sets, one `set(NAME VALUE)` a line, besides what CMake needs:
+#   CONTO_TRIPLET      the target, as the file is named;
+#   CONTO_DEBIAN_ARCH  Debian's name for its architecture, unset for Windows;
+#   CONTO_PACKAGES     the Debian packages that build and run it here: its
+#                      compiler and its emulator;
+#   CONTO_QEMU         the qemu-user program that runs it, where there is one;
+#   CONTO_WINE_PROGRAM the wine program that runs it, for Windows;
+#   CONTO_DEB          OFF where Debian's archive has no libraries of its
+#                      architecture: no .deb then.
+# Adding a target is adding its file: the Makefile, .ci/run and the release
+# scripts take every file they find, and a test keeps CMakePresets.json's
+# cross presets the same list.
+
+toolchains=$(cd "$(dirname "${BASH_SOURCE[0]}")/../cmake/toolchains" && pwd)
+
+# targets: every target's triplet, one a line.
+targets() {
+  local file
+  for file in "$toolchains"/*.cmake; do basename "$file" .cmake; done
+}
+
+# target_fact TRIPLET NAME: the value that TRIPLET's file sets NAME to, empty
+# where it sets none.
+target_fact() {
+  [ -f "$toolchains/$1.cmake" ] || { echo "no target $1" >&2; return 1; }
+  sed -n "s/^set($2 \(.*\))\$/\1/p" "$toolchains/$1.cmake"
+}
+
+# deb_arch TRIPLET: the Debian architecture that a release makes TRIPLET's
+# .deb for; empty when it makes none.
+deb_arch() {
+  [ "$(target_fact "$1" CONTO_DEB)" = OFF ] || target_fact "$1" CONTO_DEBIAN_ARCH
+}
