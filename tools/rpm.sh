@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The .rpm of one Linux architecture: the static program installed in ROOT
+# (with its manual pages) packed by rpmbuild from packaging/conto.rpmbuild
+# into DIST, named as rpm names it, conto-VERSION-1.RPMARCH.rpm. Architectures
+# that packaging/rpm_architectures.txt does not name get none. Time stamps are
+# SOURCE_DATE_EPOCH's, which the caller sets. rpmbuild's own folders are a
+# scratch folder of the system's, as rpmbuild's handling of documents fails on
+# a path with blanks (which a folder of the release may have); its output goes
+# to ROOT-rpm.log, shown when it fails.
+# Usage: rpm.sh DIST SOURCE ROOT DEBIAN_ARCH
+#   SOURCE: the source tree (a clone of the commit released).
+# or: rpm.sh --arch DEBIAN_ARCH, which prints rpm's name of the architecture,
+# or nothing where it gets no .rpm.
+set -euo pipefail
+if [ "$1" = --arch ]; then
+  awk -v arch="$2" '$1 == arch { print $2 }' \
+    "$(dirname "$0")/../packaging/rpm_architectures.txt"
+  exit
+fi
+dist=$1 source=$2 root=$3
+arch=$(bash "$0" --arch "$4")
+[ -n "$arch" ] || exit 0
+version=$(dpkg-parsechangelog -l "$source/debian/changelog" -SVersion)
+topdir=$(mktemp -d)
+trap 'rm -rf "$topdir"' EXIT
+rpmbuild -bb --quiet --target "$arch" --define "_topdir $topdir" \
+  --define "conto_version $version" --define "conto_root $root" \
+  --define "conto_source $source" \
+  "$source/packaging/conto.rpmbuild" >"$root-rpm.log" 2>&1 ||
+  { cat "$root-rpm.log" >&2; exit 1; }
+cp "$topdir/RPMS/$arch/conto-$version-1.$arch.rpm" "$dist/"
