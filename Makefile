@@ -161,8 +161,9 @@ package:
 package-check:
 	@bash tools/package_check.sh build-package
 
-# What a release publishes, in dist/: a .deb, a static archive for each Linux
-# architecture, a Windows .zip and SHA256SUMS. Debian 12's archive has no
+# What a release publishes, in dist/: a .deb and a static archive for each
+# Linux architecture, an .rpm for those that rpm-based distributions ship, a
+# .zip and an .msi for each Windows target, and SHA256SUMS. Debian 12's archive has no
 # riscv64 libraries to read a .deb's dependencies from: no riscv64 .deb.
 RELEASE_NO_DEB := riscv64
 release:

@@ -4,8 +4,12 @@
 # for this machine's architecture and for each Linux target of make cross,
 # cross-built by dpkg-buildpackage; a static binary archive
 # conto-VERSION-ARCH.tar.gz for each of them (the program, both manual pages,
-# the README and the licence); conto-VERSION-windows-x86_64.zip (conto.exe,
-# README.txt and LICENSE.txt with CRLF line ends); and SHA256SUMS.
+# the README and the licence); the same static program with its manual pages
+# in conto-VERSION-1.RPMARCH.rpm for the architectures that rpm-based
+# distributions ship (tools/rpm.sh); for each Windows target,
+# conto-VERSION-windows-CPU.zip (conto.exe, README.txt and LICENSE.txt with
+# CRLF line ends) and an installer of the same files,
+# conto-VERSION-windows-CPU.msi (tools/msi.sh); and SHA256SUMS.
 # The same commit gives the same bytes in any folder at any time: time stamps
 # are the last commit's, archive members sorted with fixed owners and modes,
 # binaries stripped and free of the build's paths. (A work tree's files keep
@@ -77,17 +81,21 @@ linux() {
   cp -R "$work/$arch-root" "$stage"
   cp README.md LICENSE "$stage/"
   pack "conto-$version-$arch"
+  bash tools/rpm.sh "$dist" "$repo" "$work/$arch-root" "$arch"
 }
 
-# windows TRIPLET: the Windows archive, its texts with Windows' line ends.
+# windows TRIPLET: the Windows archive and installer, named by the triplet's
+# processor, their texts with Windows' line ends.
 windows() {
-  local stage=$work/stage/conto-$version-windows-x86_64
-  build_static windows -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/$1.cmake"
+  local name=conto-$version-windows-${1%%-*}
+  local stage=$work/stage/$name
+  build_static "$name" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchains/$1.cmake"
   mkdir "$stage"
-  cp "$work/windows-root/bin/conto.exe" "$stage/"
+  cp "$work/$name-root/bin/conto.exe" "$stage/"
   sed 's/$/\r/' README.md >"$stage/README.txt"
   sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
-  pack "conto-$version-windows-x86_64"
+  pack "$name"
+  bash tools/msi.sh "$dist" "$name" "$repo" "$stage" "$1"
 }
 
 native=$(dpkg --print-architecture)
@@ -103,5 +111,5 @@ for triplet in "$@"; do
   esac
 done
 
-(cd "$dist" && sha256sum -- *.deb *.tar.gz *.zip >SHA256SUMS)
+(cd "$dist" && sha256sum -- *.deb *.rpm *.tar.gz *.zip *.msi >SHA256SUMS)
 ls -l "$dist"

@@ -3,11 +3,19 @@
 # checks every file and names all of them; each static archive and each .deb
 # is unpacked, lintian has nothing to say about the .deb, and the program
 # inside answers the sessions of installed_program.sh (under qemu-user, a
-# .deb's dynamic program against the cross toolchain's libraries) and its
-# manual pages render; the Windows archive's program answers them under
-# wine64, with its texts in CRLF. Then the release is made again from the
-# last commit, in a fresh clone in a folder with blanks: every file must be
-# the same bytes. Uncommitted changes are not looked at: commit first.
+# .deb's dynamic program against Debian's own libraries of its architecture,
+# as a user's machine has them) and its manual pages render; each .rpm is
+# installed with rpm into a scratch root, answers the sessions there, and
+# `rpm -e` leaves no file of it, and rpmlint has nothing to say about it
+# (packaging/rpmlint.toml). Each Windows archive's program answers the
+# sessions under wine, with its texts in CRLF; its installer, run by wine's
+# msiexec, puts the same files in Program Files and their folder on PATH,
+# where `conto` answers them too, and its uninstall leaves nothing behind.
+# wine's 32-bit half cannot start on a kernel that runs no i386 code: there
+# the 32-bit Windows program is installed and compared, not run, and a line
+# says so. Then the release is made again from the last commit, in a fresh
+# clone in a folder with blanks: every file must be the same bytes.
+# Uncommitted changes are not looked at: commit first.
 # Usage: release_check.sh DIST NO_DEB TRIPLET... (as for tools/release.sh)
 set -euo pipefail
 shopt -s inherit_errexit
@@ -33,50 +41,137 @@ emulator() {
   sed -n 's/^set(CONTO_QEMU \(.*\))$/\1/p' "$repo/cmake/toolchains/$1.cmake"
 }
 
-# check_linux ARCH [COMMAND...]: the archive and the .deb of ARCH, their
-# programs started through COMMAND (an emulator, with its options for the
-# .deb's dynamic program after a --).
+# check_rpm ARCH [EMULATOR]: the .rpm of ARCH, where rpm-based distributions
+# ship that architecture: installed into a scratch root, its program answers
+# every session and its manual pages render; removed, it leaves no file there
+# but rpm's database, nor any folder of its own (the folders that it shares
+# with the system, such as usr/bin, are the system's filesystem package's).
+check_rpm() {
+  local arch root
+  arch=$(bash "$repo/tools/rpm.sh" --arch "$1")
+  [ -n "$arch" ] || return 0
+  root=$work/rpm-$1
+  mkdir -p "$root"
+  rpm --root "$root" --initdb
+  find "$root" ! -type d | sort >"$root.before"
+  rpm --root "$root" --ignorearch -i "$dist/conto-$version-1.$arch.rpm"
+  check_installed "$root/usr" "${@:2}"
+  rpm --root "$root" -e conto
+  find "$root" ! -type d | sort | diff "$root.before" - ||
+    { echo "rpm -e conto left those files in $root"; return 1; }
+  if find "$root" -name 'conto*' | grep .; then
+    echo "rpm -e conto left those in $root"
+    return 1
+  fi
+}
+
+# check_linux ARCH [EMULATOR]: the archive, the .deb and the .rpm of ARCH,
+# their programs started through EMULATOR if given.
 check_linux() {
   local arch=$1 name=conto-$version-$1 deb=$dist/conto_${version}_$1.deb
-  local tar_command=()
-  shift
-  while (($#)) && [ "$1" != -- ]; do tar_command+=("$1"); shift; done
   tar -C "$work" -xzf "$dist/$name.tar.gz"
-  check_installed "$work/$name" "${tar_command[@]}"
+  check_installed "$work/$name" "${@:2}"
   for file in README.md LICENSE; do
     cmp "$repo/$file" "$work/$name/$file"
   done
+  check_rpm "$@"
   [[ " $no_deb " == *" $arch "* ]] && return
   dpkg-deb -x "$deb" "$work/deb-$arch"
-  check_installed "$work/deb-$arch/usr" "${tar_command[@]}" "${@:2}"
+  check_installed "$work/deb-$arch/usr" "${@:2}"
   bash "$repo/tools/lintian_silent.sh" "$deb"
+}
+
+# One wineserver for every Windows run, in a prefix of its own, started with
+# the first.
+start_wine() {
+  [ -z "${WINEPREFIX-}" ] || return 0
+  export WINEPREFIX=$work/wine WINEDEBUG=-all PATH=/usr/lib/wine:$PATH
+  mkdir -p "$WINEPREFIX" && wineserver -p
+  trap 'wineserver -k' EXIT
+  wine64 wineboot --init >"$work/wineboot.log" 2>&1 ||
+    { cat "$work/wineboot.log"; exit 1; }
+}
+
+# system_path: the PATH of the system's environment, as the registry holds it.
+system_path() {
+  wine64 reg query \
+    'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' \
+    /v PATH | sed -n 's/^ *PATH *REG_EXPAND_SZ *//p' | tr -d '\r'
+}
+
+# check_msi NAME WINE: DIST/NAME.msi installed by wine's msiexec puts the
+# files of the archive (unpacked in $work/NAME) in its folder of Program Files,
+# that folder on the system's PATH, where `conto` answers the sessions when
+# WINE is given (the wine that starts the program), and an uninstall entry;
+# uninstalled, it leaves no file and takes its folder out of PATH (wine keeps
+# the separator it added, a trailing ;) and its uninstall entry away.
+check_msi() {
+  local name=$1 wine=$2 folder view files path entry
+  case $name in
+    *-x86_64) folder='Program Files' view=64 ;;
+    *) folder='Program Files (x86)' view=32 ;;
+  esac
+  entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\'
+  entry+=$(msiinfo export "$dist/$name.msi" Property |
+    sed -n 's/^ProductCode\t\(.*\)\r\?$/\1/p')
+  files=$WINEPREFIX/drive_c/$folder/conto
+  path=$(system_path)
+  find "$WINEPREFIX/drive_c" | sort >"$work/$name.before"
+  wine64 msiexec /i "$dist/$name.msi" /qn
+  for file in conto.exe README.txt LICENSE.txt; do
+    cmp "$work/$name/$file" "$files/$file"
+  done
+  [ "$(system_path)" = "$path;C:\\$folder\\conto\\" ] ||
+    { echo "$name.msi made PATH $(system_path)"; return 1; }
+  wine64 reg query "$entry" "/reg:$view" >/dev/null ||
+    { echo "$name.msi made no uninstall entry $entry"; return 1; }
+  [ -z "$wine" ] || check_sessions --crlf "$wine" cmd /c conto
+  wine64 msiexec /x "$dist/$name.msi" /qn
+  # msiexec's own folder for the installers it keeps may stay, empty.
+  rmdir "$WINEPREFIX/drive_c/windows/Installer" 2>/dev/null || true
+  find "$WINEPREFIX/drive_c" | sort | comm -3 "$work/$name.before" - | grep . &&
+    { echo "$name.msi's uninstall changed those files"; return 1; }
+  [ "$(system_path)" = "$path;" ] ||
+    { echo "$name.msi's uninstall left PATH $(system_path)"; return 1; }
+  if wine64 reg query "$entry" "/reg:$view" >/dev/null 2>&1; then
+    echo "$name.msi's uninstall left $entry"
+    return 1
+  fi
+}
+
+# check_windows TRIPLET: the archive and the installer of a Windows target,
+# its program run by the wine of its processor where that wine starts.
+check_windows() {
+  local name=conto-$version-windows-${1%%-*} wine=wine64
+  start_wine
+  [ "${1%%-*}" = x86_64 ] || wine=wine
+  "$wine" --version >/dev/null 2>&1 || wine=
+  (cd "$work" && unzip -q "$dist/$name.zip")
+  sed 's/$/\r/' "$repo/README.md" | cmp - "$work/$name/README.txt"
+  sed 's/$/\r/' "$repo/LICENSE" | cmp - "$work/$name/LICENSE.txt"
+  if [ -n "$wine" ]; then
+    check_sessions --crlf "$wine" "$work/$name/conto.exe"
+  else
+    echo "release: no wine starts $1's programs here: $name is not run"
+  fi
+  check_msi "$name" "$wine"
 }
 
 check_linux "$(dpkg --print-architecture)"
 for triplet in "$@"; do
   case $triplet in
-    *-mingw32)
-      name=conto-$version-windows-x86_64
-      (cd "$work" && unzip -q "$dist/$name.zip")
-      sed 's/$/\r/' "$repo/README.md" | cmp - "$work/$name/README.txt"
-      sed 's/$/\r/' "$repo/LICENSE" | cmp - "$work/$name/LICENSE.txt"
-      # One wineserver for every run, in a prefix of its own.
-      export WINEPREFIX=$work/wine WINEDEBUG=-all PATH=/usr/lib/wine:$PATH
-      mkdir -p "$WINEPREFIX" && wineserver -p
-      trap 'wineserver -k' EXIT
-      wine64 wineboot --init >"$work/wineboot.log" 2>&1 ||
-        { cat "$work/wineboot.log"; exit 1; }
-      check_sessions --crlf wine64 "$work/$name/conto.exe" ;;
+    *-mingw32) check_windows "$triplet" ;;
     *)
-      # The cross toolchain's libraries alone: this machine's cache of
-      # libraries would also offer the architecture's own, whose libc does
-      # not go with the toolchain's loader.
-      qemu=$(emulator "$triplet")
       check_linux "$(dpkg-architecture -t"$triplet" -qDEB_HOST_ARCH 2>/dev/null)" \
-        "$qemu" -- -L "/usr/$triplet" -E "LD_LIBRARY_PATH=/usr/$triplet/lib" ;;
+        "$(emulator "$triplet")" ;;
   esac
   echo "release: $triplet's artefacts run"
 done
+
+# rpmlint with its defaults and packaging/rpmlint.toml: no error, no warning.
+said=$(rpmlint -c "$repo/packaging/rpmlint.toml" "$dist"/*.rpm 2>&1) ||
+  { printf '%s\n' "$said"; exit 1; }
+grep -q ' 0 errors, 0 warnings,' <<<"$said" || { printf '%s\n' "$said"; exit 1; }
 
 # The same release again, from the last commit, in a fresh clone elsewhere.
 clone="$work/the other clone/conto"
