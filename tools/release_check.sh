@@ -46,6 +46,7 @@ emulator() {
 # every session and its manual pages render; removed, it leaves no file there
 # but rpm's database, nor any folder of its own (the folders that it shares
 # with the system, such as usr/bin, are the system's filesystem package's).
+# (--force-debian: Debian's rpm would otherwise say to use apt instead.)
 check_rpm() {
   local arch root
   arch=$(bash "$repo/tools/rpm.sh" --arch "$1")
@@ -54,9 +55,9 @@ check_rpm() {
   mkdir -p "$root"
   rpm --root "$root" --initdb
   find "$root" ! -type d | sort >"$root.before"
-  rpm --root "$root" --ignorearch -i "$dist/conto-$version-1.$arch.rpm"
+  rpm --root "$root" --force-debian --ignorearch -i "$dist/conto-$version-1.$arch.rpm"
   check_installed "$root/usr" "${@:2}"
-  rpm --root "$root" -e conto
+  rpm --root "$root" --force-debian -e conto
   find "$root" ! -type d | sort | diff "$root.before" - ||
     { echo "rpm -e conto left those files in $root"; return 1; }
   if find "$root" -name 'conto*' | grep .; then
