@@ -113,8 +113,8 @@ check_msi() {
     *) folder='Program Files (x86)' view=32 ;;
   esac
   entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\'
-  entry+=$(msiinfo export "$dist/$name.msi" Property |
-    sed -n 's/^ProductCode\t\(.*\)\r\?$/\1/p')
+  entry+=$(msiinfo export "$dist/$name.msi" Property | tr -d '\r' |
+    sed -n 's/^ProductCode\t//p')
   files=$WINEPREFIX/drive_c/$folder/conto
   path=$(system_path)
   find "$WINEPREFIX/drive_c" | sort >"$work/$name.before"
