@@ -157,7 +157,8 @@ package-check:
 	@bash tools/package_check.sh build-package
 
 # What a release publishes, in dist/: a .deb and a static archive for each
-# Linux architecture, a .zip for each Windows one, and SHA256SUMS.
+# Linux architecture, an .rpm for those that rpm-based distributions ship, a
+# .zip and an .msi for each Windows target, and SHA256SUMS.
 release:
 	@bash tools/release.sh dist
 

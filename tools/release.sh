@@ -4,9 +4,12 @@
 # for this machine's architecture and for each Linux target of
 # cmake/toolchains/ (tools/targets.sh), cross-built by dpkg-buildpackage; a
 # static binary archive conto-VERSION-ARCH.tar.gz for each of them (the
-# program, both manual pages, the README and the licence); for each Windows
-# target, conto-VERSION-windows-PROCESSOR.zip (conto.exe, README.txt and
-# LICENSE.txt with CRLF line ends); and SHA256SUMS.
+# program, both manual pages, the README and the licence); the same static
+# program with its manual pages in conto-VERSION-1.RPMARCH.rpm for the
+# architectures that rpm-based distributions ship (tools/rpm.sh); for each
+# Windows target, conto-VERSION-windows-PROCESSOR.zip (conto.exe, README.txt
+# and LICENSE.txt with CRLF line ends) and an installer of the same files,
+# conto-VERSION-windows-PROCESSOR.msi (tools/msi.sh); and SHA256SUMS.
 # The same commit gives the same bytes in any folder at any time: time stamps
 # are the last commit's, archive members sorted with fixed owners and modes,
 # binaries stripped and free of the build's paths. (A work tree's files keep
@@ -67,32 +70,38 @@ pack() {
   esac
 }
 
-# linux ARCH [CMAKE_FLAG...]: the static binary archive for ARCH.
+# linux ARCH RPMARCH [CMAKE_FLAG...]: the static binary archive for ARCH, and
+# its .rpm unless RPMARCH is empty.
 linux() {
-  local arch=$1 stage=$work/stage/conto-$version-$1
-  shift
+  local arch=$1 rpm_arch=$2 stage=$work/stage/conto-$version-$1
+  shift 2
   build_static "$arch" "$@"
   cp -R "$work/$arch-root" "$stage"
   cp README.md LICENSE "$stage/"
   pack "conto-$version-$arch"
+  [ -z "$rpm_arch" ] ||
+    bash tools/rpm.sh "$dist" "$repo" "$work/$arch-root" "$rpm_arch"
 }
 
-# windows TRIPLET: the Windows archive, its texts with Windows' line ends.
+# windows TRIPLET: the Windows archive and installer, named by the triplet's
+# processor, their texts with Windows' line ends.
 windows() {
-  local name stage
-  name=windows-$(target_fact "$1" CMAKE_SYSTEM_PROCESSOR)
-  stage=$work/stage/conto-$version-$name
+  local processor name stage
+  processor=$(target_fact "$1" CMAKE_SYSTEM_PROCESSOR)
+  name=conto-$version-windows-$processor
+  stage=$work/stage/$name
   build_static "$name" -DCMAKE_TOOLCHAIN_FILE="$toolchains/$1.cmake"
   mkdir "$stage"
   cp "$work/$name-root/bin/conto.exe" "$stage/"
   sed 's/$/\r/' README.md >"$stage/README.txt"
   sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
-  pack "conto-$version-$name"
+  pack "$name"
+  bash tools/msi.sh "$dist" "$name" "$repo" "$stage" "$processor"
 }
 
 native=$(dpkg --print-architecture)
 deb "$native"
-linux "$native" -DCMAKE_EXE_LINKER_FLAGS=-static
+linux "$native" "$(rpm --eval '%{_arch}')" -DCMAKE_EXE_LINKER_FLAGS=-static
 # A target without a Debian architecture is a Windows one.
 for triplet in $(targets); do
   arch=$(target_fact "$triplet" CONTO_DEBIAN_ARCH)
@@ -101,8 +110,9 @@ for triplet in $(targets); do
     continue
   fi
   [ -z "$(deb_arch "$triplet")" ] || deb "$arch"
-  linux "$arch" -DCMAKE_TOOLCHAIN_FILE="$toolchains/$triplet.cmake"
+  linux "$arch" "$(target_fact "$triplet" CONTO_RPM_ARCH)" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchains/$triplet.cmake"
 done
 
-(cd "$dist" && sha256sum -- *.deb *.tar.gz *.zip >SHA256SUMS)
+(cd "$dist" && sha256sum -- *.deb *.rpm *.tar.gz *.zip *.msi >SHA256SUMS)
 ls -l "$dist"

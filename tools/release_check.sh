@@ -3,11 +3,19 @@
 # checks every file and names all of them; each static archive and each .deb
 # is unpacked, lintian has nothing to say about the .deb, and the program
 # inside answers the sessions of installed_program.sh (under qemu-user, a
-# .deb's dynamic program against the cross toolchain's libraries) and its
-# manual pages render; each Windows archive's program answers them under
-# wine (tests/under_wine.sh), with its texts in CRLF. Then the release is made again from the
-# last commit, in a fresh clone in a folder with blanks: every file must be
-# the same bytes. Uncommitted changes are not looked at: commit first.
+# .deb's dynamic program against Debian's own libraries of its architecture,
+# as a user's machine has them) and its manual pages render; each .rpm is
+# installed with rpm into a scratch root, answers the sessions there, and
+# `rpm -e` leaves no file of it, and rpmlint has nothing to say about it
+# (packaging/rpmlint.toml). Each Windows archive's program answers the
+# sessions under wine (tests/under_wine.sh), with its texts in CRLF; its
+# installer, run by wine's msiexec, puts the same files in Program Files and
+# their folder on PATH, where `conto` answers them too, and its uninstall
+# leaves nothing behind. Where a Windows target's wine does not start (wine's
+# 32-bit half needs a kernel that runs i386 code), its program is installed
+# and compared, not run, and a line says so. Then the release is made again
+# from the last commit, in a fresh clone in a folder with blanks: every file
+# must be the same bytes. Uncommitted changes are not looked at: commit first.
 # Usage: release_check.sh DIST
 set -euo pipefail
 shopt -s inherit_errexit
@@ -27,48 +35,138 @@ present=$(ls "$dist" | grep -vx SHA256SUMS)
 [ "$listed" = "$present" ] ||
   { echo "SHA256SUMS lists:" $listed "; $dist has:" $present; exit 1; }
 
-# check_linux ARCH WITH_DEB [COMMAND...]: the archive of ARCH and, if
-# WITH_DEB is true, its .deb, their programs started through COMMAND (an
-# emulator, with its options for the .deb's dynamic program after a --).
+# check_rpm RPMARCH [EMULATOR]: the .rpm of RPMARCH installed into a scratch
+# root, its program answers every session and its manual pages render; removed, it leaves no file there
+# but rpm's database, nor any folder of its own (the folders that it shares
+# with the system, such as usr/bin, are the system's filesystem package's).
+# (--force-debian: Debian's rpm would otherwise say to use apt instead.)
+check_rpm() {
+  local arch=$1 root=$work/rpm-$1
+  mkdir -p "$root"
+  rpm --root "$root" --initdb
+  find "$root" ! -type d | sort >"$root.before"
+  rpm --root "$root" --force-debian --ignorearch -i "$dist/conto-$version-1.$arch.rpm"
+  check_installed "$root/usr" "${@:2}"
+  rpm --root "$root" --force-debian -e conto
+  find "$root" ! -type d | sort | diff "$root.before" - ||
+    { echo "rpm -e conto left those files in $root"; return 1; }
+  if find "$root" -name 'conto*' | grep .; then
+    echo "rpm -e conto left those in $root"
+    return 1
+  fi
+}
+
+# check_linux ARCH WITH_DEB RPMARCH [EMULATOR]: the archive of ARCH, its .deb
+# if WITH_DEB is true and its .rpm unless RPMARCH is empty, their programs
+# started through EMULATOR if given.
 check_linux() {
-  local arch=$1 with_deb=$2 name=conto-$version-$1
-  local deb=$dist/conto_${version}_$1.deb tar_command=()
-  shift 2
-  while (($#)) && [ "$1" != -- ]; do tar_command+=("$1"); shift; done
+  local arch=$1 with_deb=$2 rpm_arch=$3 name=conto-$version-$1
+  local deb=$dist/conto_${version}_$1.deb
+  shift 3
   tar -C "$work" -xzf "$dist/$name.tar.gz"
-  check_installed "$work/$name" "${tar_command[@]}"
+  check_installed "$work/$name" "$@"
   for file in README.md LICENSE; do
     cmp "$repo/$file" "$work/$name/$file"
   done
+  [ -z "$rpm_arch" ] || check_rpm "$rpm_arch" "$@"
   $with_deb || return 0
   dpkg-deb -x "$deb" "$work/deb-$arch"
-  check_installed "$work/deb-$arch/usr" "${tar_command[@]}" "${@:2}"
+  check_installed "$work/deb-$arch/usr" "$@"
   bash "$repo/tools/lintian_silent.sh" "$deb"
 }
 
-check_linux "$(dpkg --print-architecture)" true
+# wine_run PROGRAM [ARG...]: PROGRAM run by wine64 in the wine prefix of every
+# Windows run here, which wine64's msiexec installs into.
+wine_run() { bash "$repo/tests/under_wine.sh" "$work/wine" wine64 "$@"; }
+
+# system_path: the PATH of the system's environment, as the registry holds it.
+system_path() {
+  wine_run reg query \
+    'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' \
+    /v PATH | sed -n 's/^ *PATH *REG_EXPAND_SZ *//p' | tr -d '\r'
+}
+
+# check_msi NAME PROCESSOR [WINE]: DIST/NAME.msi installed by wine's msiexec
+# puts the files of the archive (unpacked in $work/NAME) in its folder of
+# Program Files, that folder on the system's PATH, where `conto` answers the
+# sessions when WINE is given (the wine that starts the program), and an
+# uninstall entry; uninstalled, it leaves no file and takes its folder out of
+# PATH (wine keeps the separator it added, a trailing ;) and its uninstall
+# entry away.
+check_msi() {
+  local name=$1 wine=${3-} folder view files path entry
+  case $2 in
+    x86_64) folder='Program Files' view=64 ;;
+    *) folder='Program Files (x86)' view=32 ;;
+  esac
+  entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\'
+  entry+=$(msiinfo export "$dist/$name.msi" Property | tr -d '\r' |
+    sed -n 's/^ProductCode\t//p')
+  files=$work/wine/drive_c/$folder/conto
+  path=$(system_path)
+  find "$work/wine/drive_c" | sort >"$work/$name.before"
+  wine_run msiexec /i "$dist/$name.msi" /qn
+  for file in conto.exe README.txt LICENSE.txt; do
+    cmp "$work/$name/$file" "$files/$file"
+  done
+  [ "$(system_path)" = "$path;C:\\$folder\\conto\\" ] ||
+    { echo "$name.msi made PATH $(system_path)"; return 1; }
+  wine_run reg query "$entry" "/reg:$view" >/dev/null ||
+    { echo "$name.msi made no uninstall entry $entry"; return 1; }
+  [ -z "$wine" ] || check_sessions --crlf bash "$repo/tests/under_wine.sh" \
+    "$work/wine" "$wine" cmd /c conto
+  wine_run msiexec /x "$dist/$name.msi" /qn
+  # msiexec's own folder for the installers it keeps may stay, empty.
+  rmdir "$work/wine/drive_c/windows/Installer" 2>/dev/null || true
+  find "$work/wine/drive_c" | sort | comm -3 "$work/$name.before" - | grep . &&
+    { echo "$name.msi's uninstall changed those files"; return 1; }
+  [ "$(system_path)" = "$path;" ] ||
+    { echo "$name.msi's uninstall left PATH $(system_path)"; return 1; }
+  if wine_run reg query "$entry" "/reg:$view" >/dev/null 2>&1; then
+    echo "$name.msi's uninstall left $entry"
+    return 1
+  fi
+}
+
+# check_windows TRIPLET: the archive and the installer of a Windows target,
+# its program run by the target's wine where that wine starts.
+check_windows() {
+  local processor name wine
+  processor=$(target_fact "$1" CMAKE_SYSTEM_PROCESSOR)
+  name=conto-$version-windows-$processor
+  wine=$(target_fact "$1" CONTO_WINE_PROGRAM)
+  PATH=/usr/lib/wine:$PATH "$wine" --version >/dev/null 2>&1 || wine=
+  (cd "$work" && unzip -q "$dist/$name.zip")
+  sed 's/$/\r/' "$repo/README.md" | cmp - "$work/$name/README.txt"
+  sed 's/$/\r/' "$repo/LICENSE" | cmp - "$work/$name/LICENSE.txt"
+  if [ -n "$wine" ]; then
+    check_sessions --crlf bash "$repo/tests/under_wine.sh" "$work/wine" \
+      "$wine" "$work/$name/conto.exe"
+  else
+    echo "release: no wine starts $1's programs here: $name is not run"
+  fi
+  check_msi "$name" "$processor" "$wine"
+}
+
+check_linux "$(dpkg --print-architecture)" true "$(rpm --eval '%{_arch}')"
 # A target without a Debian architecture is a Windows one.
 for triplet in $(targets); do
   arch=$(target_fact "$triplet" CONTO_DEBIAN_ARCH)
   if [ -z "$arch" ]; then
-    name=conto-$version-windows-$(target_fact "$triplet" CMAKE_SYSTEM_PROCESSOR)
-    (cd "$work" && unzip -q "$dist/$name.zip")
-    sed 's/$/\r/' "$repo/README.md" | cmp - "$work/$name/README.txt"
-    sed 's/$/\r/' "$repo/LICENSE" | cmp - "$work/$name/LICENSE.txt"
-    check_sessions --crlf bash "$repo/tests/under_wine.sh" "$work/wine-$triplet" \
-      "$(target_fact "$triplet" CONTO_WINE_PROGRAM)" \
-      "$work/$name/conto.exe"
+    check_windows "$triplet"
   else
-    # The cross toolchain's libraries alone: this machine's cache of
-    # libraries would also offer the architecture's own, whose libc does
-    # not go with the toolchain's loader.
     with_deb=false
     [ -z "$(deb_arch "$triplet")" ] || with_deb=true
-    check_linux "$arch" "$with_deb" "$(target_fact "$triplet" CONTO_QEMU)" -- \
-      -L "/usr/$triplet" -E "LD_LIBRARY_PATH=/usr/$triplet/lib"
+    check_linux "$arch" "$with_deb" "$(target_fact "$triplet" CONTO_RPM_ARCH)" \
+      "$(target_fact "$triplet" CONTO_QEMU)"
   fi
   echo "release: $triplet's artefacts run"
 done
+
+# rpmlint with its defaults and packaging/rpmlint.toml: no error, no warning.
+said=$(rpmlint -c "$repo/packaging/rpmlint.toml" "$dist"/*.rpm 2>&1) ||
+  { printf '%s\n' "$said"; exit 1; }
+grep -q ' 0 errors, 0 warnings,' <<<"$said" || { printf '%s\n' "$said"; exit 1; }
 
 # The same release again, from the last commit, in a fresh clone elsewhere.
 clone="$work/the other clone/conto"

@@ -4,6 +4,8 @@
 # which sets, one `set(NAME VALUE)` a line, besides what CMake needs:
 #   CONTO_TRIPLET      the target, as the file is named;
 #   CONTO_DEBIAN_ARCH  Debian's name for its architecture, unset for Windows;
+#   CONTO_RPM_ARCH     rpm's name for it, where rpm-based distributions
+#                      (Fedora, openSUSE, RHEL) ship it: an .rpm then;
 #   CONTO_PACKAGES     the Debian packages that build and run it here: its
 #                      compiler and its emulator;
 #   CONTO_QEMU         the qemu-user program that runs it, where there is one;

@@ -1,6 +1,7 @@
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(CONTO_TRIPLET arm-linux-gnueabihf)
 set(CONTO_DEBIAN_ARCH armhf)
+set(CONTO_RPM_ARCH armv7hl)
 set(CONTO_PACKAGES g++-arm-linux-gnueabihf qemu-user)
 set(CONTO_QEMU qemu-arm)
 include(${CMAKE_CURRENT_LIST_DIR}/../linux-cross.cmake)

@@ -2,6 +2,7 @@
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CONTO_TRIPLET i686-linux-gnu)
 set(CONTO_DEBIAN_ARCH i386)
+set(CONTO_RPM_ARCH i686)
 set(CONTO_PACKAGES g++-i686-linux-gnu qemu-user)
 set(CONTO_QEMU qemu-i386)
 include(${CMAKE_CURRENT_LIST_DIR}/../linux-cross.cmake)

@@ -1,6 +1,7 @@
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
 set(CONTO_TRIPLET riscv64-linux-gnu)
 set(CONTO_DEBIAN_ARCH riscv64)
+set(CONTO_RPM_ARCH riscv64)
 set(CONTO_PACKAGES g++-riscv64-linux-gnu qemu-user)
 set(CONTO_QEMU qemu-riscv64)
 # No .deb: Debian 12's archive has no riscv64 libraries for dpkg-shlibdeps
