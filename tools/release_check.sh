@@ -75,9 +75,11 @@ check_linux() {
   bash "$repo/tools/lintian_silent.sh" "$deb"
 }
 
-# wine_run PROGRAM [ARG...]: PROGRAM run by wine64 in the wine prefix of every
-# Windows run here, which wine64's msiexec installs into.
-wine_run() { bash "$repo/tests/under_wine.sh" "$work/wine" wine64 "$@"; }
+# wine_run PROGRAM [ARG...]: PROGRAM run by wine64 in the wine prefix of the
+# Windows target being checked, $prefix, which wine64's msiexec installs into.
+# Each target has its own: an uninstall leaves a trailing ; on PATH, and
+# wine's cmd finds nothing on a PATH with an empty entry.
+wine_run() { bash "$repo/tests/under_wine.sh" "$prefix" wine64 "$@"; }
 
 # system_path: the PATH of the system's environment, as the registry holds it.
 system_path() {
@@ -102,9 +104,9 @@ check_msi() {
   entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\'
   entry+=$(msiinfo export "$dist/$name.msi" Property | tr -d '\r' |
     sed -n 's/^ProductCode\t//p')
-  files=$work/wine/drive_c/$folder/conto
+  files=$prefix/drive_c/$folder/conto
   path=$(system_path)
-  find "$work/wine/drive_c" | sort >"$work/$name.before"
+  find "$prefix/drive_c" | sort >"$work/$name.before"
   wine_run msiexec /i "$dist/$name.msi" /qn
   for file in conto.exe README.txt LICENSE.txt; do
     cmp "$work/$name/$file" "$files/$file"
@@ -114,11 +116,11 @@ check_msi() {
   wine_run reg query "$entry" "/reg:$view" >/dev/null ||
     { echo "$name.msi made no uninstall entry $entry"; return 1; }
   [ -z "$wine" ] || check_sessions --crlf bash "$repo/tests/under_wine.sh" \
-    "$work/wine" "$wine" cmd /c conto
+    "$prefix" "$wine" cmd /c conto
   wine_run msiexec /x "$dist/$name.msi" /qn
   # msiexec's own folder for the installers it keeps may stay, empty.
-  rmdir "$work/wine/drive_c/windows/Installer" 2>/dev/null || true
-  find "$work/wine/drive_c" | sort | comm -3 "$work/$name.before" - | grep . &&
+  rmdir "$prefix/drive_c/windows/Installer" 2>/dev/null || true
+  find "$prefix/drive_c" | sort | comm -3 "$work/$name.before" - | grep . &&
     { echo "$name.msi's uninstall changed those files"; return 1; }
   [ "$(system_path)" = "$path;" ] ||
     { echo "$name.msi's uninstall left PATH $(system_path)"; return 1; }
@@ -133,6 +135,7 @@ check_msi() {
 check_windows() {
   local processor name wine
   processor=$(target_fact "$1" CMAKE_SYSTEM_PROCESSOR)
+  prefix=$work/wine-$processor
   name=conto-$version-windows-$processor
   wine=$(target_fact "$1" CONTO_WINE_PROGRAM)
   PATH=/usr/lib/wine:$PATH "$wine" --version >/dev/null 2>&1 || wine=
@@ -140,7 +143,7 @@ check_windows() {
   sed 's/$/\r/' "$repo/README.md" | cmp - "$work/$name/README.txt"
   sed 's/$/\r/' "$repo/LICENSE" | cmp - "$work/$name/LICENSE.txt"
   if [ -n "$wine" ]; then
-    check_sessions --crlf bash "$repo/tests/under_wine.sh" "$work/wine" \
+    check_sessions --crlf bash "$repo/tests/under_wine.sh" "$prefix" \
       "$wine" "$work/$name/conto.exe"
   else
     echo "release: no wine starts $1's programs here: $name is not run"
