@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
-#include <iterator>
 #include <string_view>
 
 #include "account.h"
@@ -24,10 +23,8 @@ constexpr std::int32_t numero_della_riga(std::string_view riga) {
   return numero;
 }
 
-// Exit is the menu's last line, and its number is the one that line shows.
-constexpr std::int32_t kSceltaEsci =
-    numero_della_riga(kRigheDelMenu[std::size(kRigheDelMenu) - 1]);
-static_assert(kSceltaEsci > 0, "the menu's last line shows exit's number");
+constexpr std::int32_t kSceltaEsci = numero_della_riga(kRigaEsci);
+static_assert(kSceltaEsci > 0, "exit's line shows exit's number");
 
 // What a question leaves the loop with: an answer to act on, a refusal
 // already written, or nothing more to read, because the input has ended or a

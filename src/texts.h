@@ -17,6 +17,10 @@ inline constexpr char kDomandaVersamento[] =
 inline constexpr char kDomandaPrelievo[] =
     "quanto importo vuoi prelevare dal saldo? ";
 
+// Exit's line, whose number the loop takes as exit's. Users' scripts type
+// that number: a new choice takes the next free number, after this line.
+inline constexpr char kRigaEsci[] = " esci(6)";
+
 inline constexpr const char* kRigheDelMenu[] = {
     "scegli una delle seguenti opzioni:",
     "*************************************",
@@ -25,7 +29,7 @@ inline constexpr const char* kRigheDelMenu[] = {
     " numerazione(3)",
     " visualizzazione(4)",
     " azzerramento(5)",
-    " esci(6)",
+    kRigaEsci,
 };
 
 // The menu's refusal, of a choice outside it or of a value that cannot be

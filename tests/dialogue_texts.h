@@ -5,6 +5,7 @@
 #ifndef CONTO_TESTS_DIALOGUE_TEXTS_H_
 #define CONTO_TESTS_DIALOGUE_TEXTS_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -57,17 +58,23 @@ const std::string kRifiutoDelMenu = Text("kRifiutoDelMenu");
 const std::string kRifiutoDelConto = Text("kRifiutoDelConto");
 const std::string kCongedo = Text("kCongedo");
 
-// Exit's choice: the number in parentheses that ends the menu's last line.
-const int kSceltaEsci = [] {
-  const std::size_t open = kRigheDelMenu.rfind('(');
-  const std::size_t close = kRigheDelMenu.rfind(")\n");
-  if (open == std::string::npos || close != kRigheDelMenu.size() - 2 ||
-      close == open + 1 ||
-      kRigheDelMenu.find_first_not_of("0123456789", open + 1) != close) {
-    std::fprintf(stderr, "dialogue_texts.txt: no choice ends the menu\n");
+// The first choice past the menu: one more than the largest number in
+// parentheses that ends one of its lines.
+const int kPrimaSceltaLibera = [] {
+  int largest = 0;
+  for (std::size_t end = kRigheDelMenu.find(")\n"); end != std::string::npos;
+       end = kRigheDelMenu.find(")\n", end + 1)) {
+    const std::size_t open = kRigheDelMenu.rfind('(', end);
+    if (open != std::string::npos && open + 1 < end &&
+        kRigheDelMenu.find_first_not_of("0123456789", open + 1) == end) {
+      largest = std::max(largest, std::atoi(kRigheDelMenu.c_str() + open + 1));
+    }
+  }
+  if (largest == 0) {
+    std::fprintf(stderr, "dialogue_texts.txt: the menu numbers no choice\n");
     std::abort();
   }
-  return std::atoi(kRigheDelMenu.c_str() + open + 1);
+  return largest + 1;
 }();
 
 inline std::string Versato(const std::string& balance,

@@ -51,7 +51,7 @@ const Dialogue kDialogues[] = {
          kRigheDelMenu + SaldoAttuale("150") + kRigheDelMenu + kCongedo},
     // 0, the first number past the menu, and a negative one.
     {"choices_out_of_range",
-     "100\n0\n" + std::to_string(kSceltaEsci + 1) + "\n-3\n6\n",
+     "100\n0\n" + std::to_string(kPrimaSceltaLibera) + "\n-3\n6\n",
      kDomandaSaldoIniziale + kRigheDelMenu + kRifiutoDelMenu + kRigheDelMenu +
          kRifiutoDelMenu + kRigheDelMenu + kRifiutoDelMenu + kRigheDelMenu +
          kCongedo},
