@@ -38,9 +38,9 @@ compile = cmake --build "$(1)" --parallel $(JOBS) $(if $(2),--target $(2)) \
 # run_tests DIR: every test of DIR (a test preset would take its own
 # configure preset's folder instead); prints CTest's summary when they all
 # pass, all its output when one fails, and fails then, as when none is found.
-run_tests = ctest --test-dir "$(1)" --output-on-failure --no-tests=error \
+run_tests = { ctest --test-dir "$(1)" --output-on-failure --no-tests=error \
 	--parallel $(JOBS) >"$(1)/ctest.log" 2>&1 && \
-	tail -n 3 "$(1)/ctest.log" || { cat "$(1)/ctest.log"; exit 1; }
+	tail -n 3 "$(1)/ctest.log" || { cat "$(1)/ctest.log"; exit 1; }; }
 
 build:
 	@$(call configure,default,$(BUILD))

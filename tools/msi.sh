@@ -10,9 +10,10 @@
 # Both tools write the time they run into the file: they run at
 # SOURCE_DATE_EPOCH under faketime, and the files' own times in the cabinet
 # are the stage's.
-# Usage: msi.sh DIST NAME SOURCE STAGE PROCESSOR
+# Usage: msi.sh DIST NAME SOURCE STAGE PROCESSOR [VERSION]
 #   SOURCE: the source tree (a clone of the commit released); PROCESSOR: the
-#   toolchain file's CMAKE_SYSTEM_PROCESSOR.
+#   toolchain file's CMAKE_SYSTEM_PROCESSOR; VERSION: the changelog's by
+#   default (release-check makes an older one, to upgrade from).
 set -euo pipefail
 dist=$1 name=$2 source=$3 stage=$4
 case $5 in
@@ -20,7 +21,7 @@ case $5 in
   i686) arch=x86 ;;
   *) echo "msi.sh: no Windows Installer architecture for $5" >&2; exit 1 ;;
 esac
-version=$(dpkg-parsechangelog -l "$source/debian/changelog" -SVersion)
+version=${6:-$(dpkg-parsechangelog -l "$source/debian/changelog" -SVersion)}
 msi=$dist/$name.msi
 
 # guid WORDS...: a GUID from the hash of the words.

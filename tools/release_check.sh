@@ -10,18 +10,21 @@
 # (packaging/rpmlint.toml). Each Windows archive's program answers the
 # sessions under wine (tests/under_wine.sh), with its texts in CRLF; its
 # installer, run by wine's msiexec, puts the same files in Program Files and
-# their folder on PATH, where `conto` answers them too, and its uninstall
-# leaves nothing behind. Where a Windows target's wine does not start (wine's
+# their folder on PATH, where `conto` answers them too, takes the place of an
+# older version, and its uninstall leaves nothing behind. Where a Windows target's wine does not start (wine's
 # 32-bit half needs a kernel that runs i386 code), its program is installed
 # and compared, not run, and a line says so. Then the release is made again
 # from the last commit, in a fresh clone in a folder with blanks: every file
-# must be the same bytes. Uncommitted changes are not looked at: commit first.
+# must be the same bytes. The artefacts are compared with this work tree's
+# files, so it must hold the last commit as it is: commit first.
 # Usage: release_check.sh DIST
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
 repo=$(cd "$(dirname "$0")/.." && pwd)
 dist=$(cd "$1" && pwd)
+[ -z "$(git -C "$repo" status --porcelain --untracked-files=no)" ] ||
+  { echo "release-check: the work tree has uncommitted changes: commit first"; exit 1; }
 rm -rf "$repo/build-release-check"
 work=$repo/build-release-check
 mkdir -p "$work"
@@ -88,22 +91,26 @@ system_path() {
     /v PATH | sed -n 's/^ *PATH *REG_EXPAND_SZ *//p' | tr -d '\r'
 }
 
+# uninstall_entry MSI: the registry key of the installer's uninstall entry.
+uninstall_entry() {
+  printf '%s' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\'
+  msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'
+}
+
 # check_msi NAME PROCESSOR [WINE]: DIST/NAME.msi installed by wine's msiexec
 # puts the files of the archive (unpacked in $work/NAME) in its folder of
 # Program Files, that folder on the system's PATH, where `conto` answers the
 # sessions when WINE is given (the wine that starts the program), and an
 # uninstall entry; uninstalled, it leaves no file and takes its folder out of
 # PATH (wine keeps the separator it added, a trailing ;) and its uninstall
-# entry away.
+# entry away. Then it upgrades an older version of itself.
 check_msi() {
-  local name=$1 wine=${3-} folder view files path entry
+  local name=$1 wine=${3-} folder view files path entry older
   case $2 in
     x86_64) folder='Program Files' view=64 ;;
     *) folder='Program Files (x86)' view=32 ;;
   esac
-  entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\'
-  entry+=$(msiinfo export "$dist/$name.msi" Property | tr -d '\r' |
-    sed -n 's/^ProductCode\t//p')
+  entry=$(uninstall_entry "$dist/$name.msi")
   files=$prefix/drive_c/$folder/conto
   path=$(system_path)
   find "$prefix/drive_c" | sort >"$work/$name.before"
@@ -128,6 +135,28 @@ check_msi() {
     echo "$name.msi's uninstall left $entry"
     return 1
   fi
+  # Over an older version of itself, it takes that one's place, and its
+  # uninstall leaves no file of either. (Wine leaves an empty entry on PATH
+  # there, which its cmd stops at: no sessions after an upgrade.)
+  older=$work/$name-older
+  mkdir "$older"
+  SOURCE_DATE_EPOCH=0 bash "$repo/tools/msi.sh" "$older" "$name" "$repo" \
+    "$work/$name" "$2" 0.0.1
+  wine_run msiexec /i "$older/$name.msi" /qn
+  wine_run msiexec /i "$dist/$name.msi" /qn
+  if wine_run reg query "$(uninstall_entry "$older/$name.msi")" "/reg:$view" \
+    >/dev/null 2>&1; then
+    echo "$name.msi left the older version installed beside it"
+    return 1
+  fi
+  for file in conto.exe README.txt LICENSE.txt; do
+    cmp "$work/$name/$file" "$files/$file"
+  done
+  wine_run msiexec /x "$dist/$name.msi" /qn
+  rmdir "$prefix/drive_c/windows/Installer" 2>/dev/null || true
+  find "$prefix/drive_c" | sort | comm -3 "$work/$name.before" - | grep . &&
+    { echo "$name.msi's uninstall after an upgrade left those files"; return 1; }
+  return 0
 }
 
 # check_windows TRIPLET: the archive and the installer of a Windows target,
