@@ -59,11 +59,11 @@ check_rpm() {
   fi
 }
 
-# check_linux ARCH WITH_DEB RPMARCH [EMULATOR]: the archive of ARCH, its .deb
-# if WITH_DEB is true and its .rpm unless RPMARCH is empty, their programs
-# started through EMULATOR if given.
+# check_linux ARCH DEBARCH RPMARCH [EMULATOR]: the archive of ARCH, its .deb
+# unless DEBARCH is empty and its .rpm unless RPMARCH is empty, their
+# programs started through EMULATOR if given.
 check_linux() {
-  local arch=$1 with_deb=$2 rpm_arch=$3 name=conto-$version-$1
+  local arch=$1 deb_arch=$2 rpm_arch=$3 name=conto-$version-$1
   local deb=$dist/conto_${version}_$1.deb
   shift 3
   tar -C "$work" -xzf "$dist/$name.tar.gz"
@@ -72,7 +72,7 @@ check_linux() {
     cmp "$repo/$file" "$work/$name/$file"
   done
   [ -z "$rpm_arch" ] || check_rpm "$rpm_arch" "$@"
-  $with_deb || return 0
+  [ -n "$deb_arch" ] || return 0
   dpkg-deb -x "$deb" "$work/deb-$arch"
   check_installed "$work/deb-$arch/usr" "$@"
   bash "$repo/tools/lintian_silent.sh" "$deb"
@@ -97,6 +97,30 @@ uninstall_entry() {
   msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'
 }
 
+# has_entry KEY VIEW: the wine prefix's registry holds KEY in its VIEW (32 or
+# 64) of it.
+has_entry() { wine_run reg query "$1" "/reg:$2" >/dev/null 2>&1; }
+
+# same_files NAME FOLDER: FOLDER holds the files of the archive unpacked in
+# $work/NAME.
+same_files() {
+  local file
+  for file in conto.exe README.txt LICENSE.txt; do
+    cmp "$work/$1/$file" "$2/$file"
+  done
+}
+
+# files_as_before NAME WHAT: after WHAT, drive C holds what it held before
+# NAME.msi was first installed; msiexec's own folder for the installers it
+# keeps may stay, empty.
+files_as_before() {
+  rmdir "$prefix/drive_c/windows/Installer" 2>/dev/null || true
+  if find "$prefix/drive_c" | sort | comm -3 "$work/$1.before" - | grep .; then
+    echo "$2 changed those files"
+    return 1
+  fi
+}
+
 # check_msi NAME PROCESSOR [WINE]: DIST/NAME.msi installed by wine's msiexec
 # puts the files of the archive (unpacked in $work/NAME) in its folder of
 # Program Files, that folder on the system's PATH, where `conto` answers the
@@ -115,23 +139,18 @@ check_msi() {
   path=$(system_path)
   find "$prefix/drive_c" | sort >"$work/$name.before"
   wine_run msiexec /i "$dist/$name.msi" /qn
-  for file in conto.exe README.txt LICENSE.txt; do
-    cmp "$work/$name/$file" "$files/$file"
-  done
+  same_files "$name" "$files"
   [ "$(system_path)" = "$path;C:\\$folder\\conto\\" ] ||
     { echo "$name.msi made PATH $(system_path)"; return 1; }
-  wine_run reg query "$entry" "/reg:$view" >/dev/null ||
+  has_entry "$entry" "$view" ||
     { echo "$name.msi made no uninstall entry $entry"; return 1; }
   [ -z "$wine" ] || check_sessions --crlf bash "$repo/tests/under_wine.sh" \
     "$prefix" "$wine" cmd /c conto
   wine_run msiexec /x "$dist/$name.msi" /qn
-  # msiexec's own folder for the installers it keeps may stay, empty.
-  rmdir "$prefix/drive_c/windows/Installer" 2>/dev/null || true
-  find "$prefix/drive_c" | sort | comm -3 "$work/$name.before" - | grep . &&
-    { echo "$name.msi's uninstall changed those files"; return 1; }
+  files_as_before "$name" "$name.msi's uninstall"
   [ "$(system_path)" = "$path;" ] ||
     { echo "$name.msi's uninstall left PATH $(system_path)"; return 1; }
-  if wine_run reg query "$entry" "/reg:$view" >/dev/null 2>&1; then
+  if has_entry "$entry" "$view"; then
     echo "$name.msi's uninstall left $entry"
     return 1
   fi
@@ -144,19 +163,13 @@ check_msi() {
     "$work/$name" "$2" 0.0.1
   wine_run msiexec /i "$older/$name.msi" /qn
   wine_run msiexec /i "$dist/$name.msi" /qn
-  if wine_run reg query "$(uninstall_entry "$older/$name.msi")" "/reg:$view" \
-    >/dev/null 2>&1; then
+  if has_entry "$(uninstall_entry "$older/$name.msi")" "$view"; then
     echo "$name.msi left the older version installed beside it"
     return 1
   fi
-  for file in conto.exe README.txt LICENSE.txt; do
-    cmp "$work/$name/$file" "$files/$file"
-  done
+  same_files "$name" "$files"
   wine_run msiexec /x "$dist/$name.msi" /qn
-  rmdir "$prefix/drive_c/windows/Installer" 2>/dev/null || true
-  find "$prefix/drive_c" | sort | comm -3 "$work/$name.before" - | grep . &&
-    { echo "$name.msi's uninstall after an upgrade left those files"; return 1; }
-  return 0
+  files_as_before "$name" "$name.msi's uninstall after an upgrade"
 }
 
 # check_windows TRIPLET: the archive and the installer of a Windows target,
@@ -180,16 +193,16 @@ check_windows() {
   check_msi "$name" "$processor" "$wine"
 }
 
-check_linux "$(dpkg --print-architecture)" true "$(rpm --eval '%{_arch}')"
+native=$(dpkg --print-architecture)
+check_linux "$native" "$native" "$(rpm --eval '%{_arch}')"
 # A target without a Debian architecture is a Windows one.
 for triplet in $(targets); do
   arch=$(target_fact "$triplet" CONTO_DEBIAN_ARCH)
   if [ -z "$arch" ]; then
     check_windows "$triplet"
   else
-    with_deb=false
-    [ -z "$(deb_arch "$triplet")" ] || with_deb=true
-    check_linux "$arch" "$with_deb" "$(target_fact "$triplet" CONTO_RPM_ARCH)" \
+    check_linux "$arch" "$(deb_arch "$triplet")" \
+      "$(target_fact "$triplet" CONTO_RPM_ARCH)" \
       "$(target_fact "$triplet" CONTO_QEMU)"
   fi
   echo "release: $triplet's artefacts run"
