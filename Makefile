@@ -8,16 +8,18 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 # Compilers at once: a bare --parallel would start one per source.
 JOBS ?= $(shell nproc)
-# This kernel runs no i386 code: under qemu-i386 the checks by exhaustion take
-# one case in this many.
-VERIFY_I386_STRIDE ?= 16
+# Under an emulator the checks by exhaustion take one case in this many.
+VERIFY_CROSS_STRIDE ?= 16
 MAKEFLAGS += --no-print-directory
 
 # The legs of make check besides make test's.
 CHECK_PRESETS := clang++ libc++
-# The cross targets: one toolchain file each (tools/targets.sh tells).
+# The cross targets: one toolchain file each (tools/targets.sh tells), and
+# those whose file asks make verify to check them too.
 CROSS_TARGETS := $(basename $(notdir $(wildcard cmake/toolchains/*.cmake)))
 CROSS_BUILDS := $(addprefix build-cross/,$(CROSS_TARGETS))
+VERIFY_TARGETS := $(basename $(notdir $(shell grep -l '^set(CONTO_VERIFY ON)' \
+	cmake/toolchains/*.cmake)))
 
 .PHONY: all build run test sanitize fuzz check lint $(CHECK_PRESETS) bench \
 	verify cross $(CROSS_BUILDS) package package-check release release-check \
@@ -27,7 +29,8 @@ all: build
 
 # configure PRESET[, DIR[, FLAGS]]: the preset's folder, or DIR; FLAGS, then
 # CMAKE_FLAGS, on top of the preset's. CMake keeps every -D in the folder's
-# cache until it is given again with another value.
+# cache until it is given again with another value. The cross presets take
+# their target from CONTO_CROSS_TARGET.
 configure = cmake --preset "$(1)" $(if $(2),-B "$(2)") $(3) $(CMAKE_FLAGS) \
 	>/dev/null
 
@@ -52,12 +55,13 @@ run:
 	@$(call compile,$(BUILD),conto)
 	@exec "$(BUILD)/conto"
 
-# What the tests need: their programs, one of which depends on conto itself;
-# every test required, warnings as errors. The plain builds above and below
-# keep what the folder's cache holds: a new folder's warnings stay warnings.
+# Everything, the benchmark and the fuzz target's replay of its seeds
+# included, as each drives the menu; every test required, warnings as errors.
+# The plain builds above and below keep what the folder's cache holds: a new
+# folder's warnings stay warnings.
 test:
 	@$(call configure,test,$(BUILD))
-	@$(call compile,$(BUILD),conto_tables conto_program_tests)
+	@$(call compile,$(BUILD))
 	@$(call run_tests,$(BUILD))
 
 # The program and every test with AddressSanitizer and UBSan; any report
@@ -67,15 +71,16 @@ sanitize:
 	@$(call compile,build-sanitize)
 	@$(call run_tests,build-sanitize)
 
-# libFuzzer over the menu loop for FUZZ_SECONDS. New inputs go to
-# build-fuzz/corpus; fuzz/corpus holds the committed seeds.
+# libFuzzer over the menu loop for FUZZ_SECONDS, with the dictionary that its
+# build makes. New inputs go to build-fuzz/corpus; fuzz/corpus holds the
+# committed seeds.
 fuzz:
 	@$(call configure,fuzz)
 	@$(call compile,build-fuzz,conto_fuzz)
 	@mkdir -p build-fuzz/corpus
 	@./build-fuzz/conto_fuzz -max_total_time=$(FUZZ_SECONDS) \
 		-print_final_stats=1 -artifact_prefix=build-fuzz/ \
-		-dict=fuzz/conto.dict build-fuzz/corpus fuzz/corpus
+		-dict=build-fuzz/conto.dict build-fuzz/corpus fuzz/corpus
 
 # The quick checks first, then make test, then each of CHECK_PRESETS.
 check: lint test $(CHECK_PRESETS)
@@ -96,18 +101,28 @@ $(CHECK_PRESETS):
 	@$(call run_tests,build-$@)
 
 # Checks by exhaustion, one folder a build: balance sums on x86-64 with SSE
-# and with the x87 unit, reads with libstdc++ and libc++, and both on i386.
+# and with the x87 unit, reads with libstdc++ and libc++, and both on each of
+# VERIFY_TARGETS, under its emulator.
 verify:
-	@for preset in verify verify-x87 verify-libc++ verify-i386; do \
+	@for preset in verify verify-x87 verify-libc++; do \
 		$(call configure,$$preset) && \
 		$(call compile,build-$$preset,conto_verify) || exit; \
+	done
+	@for target in $(VERIFY_TARGETS); do \
+		CONTO_CROSS_TARGET=$$target $(call configure,verify-cross) && \
+		$(call compile,build-verify-cross/$$target,conto_verify) || exit; \
 	done
 	@build-verify/conto_verify x86-64 sums
 	@build-verify/conto_verify x86-64 reads
 	@build-verify-x87/conto_verify x87 sums
 	@build-verify-libc++/conto_verify libc++ reads
-	@qemu-i386 build-verify-i386/conto_verify i386 sums $(VERIFY_I386_STRIDE)
-	@qemu-i386 build-verify-i386/conto_verify i386 reads $(VERIFY_I386_STRIDE)
+	@for target in $(VERIFY_TARGETS); do \
+		qemu=$$(. tools/targets.sh && target_fact $$target CONTO_QEMU) && \
+		for check in sums reads; do \
+			$$qemu build-verify-cross/$$target/conto_verify $$target $$check \
+				$(VERIFY_CROSS_STRIDE) || exit; \
+		done; \
+	done
 
 # Every cross build in turn, each printing the seconds it took; all of them
 # even when one fails.
@@ -117,7 +132,7 @@ cross:
 $(CROSS_BUILDS): build-cross/%:
 	@echo "$*:"
 	@start=$$(date +%s) && \
-	$(call configure,cross-$*) && \
+	CONTO_CROSS_TARGET=$* $(call configure,cross) && \
 	$(call compile,$@) && \
 	$(call run_tests,$@) && \
 	echo "$*: $$(($$(date +%s) - start)) s"

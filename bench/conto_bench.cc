@@ -16,6 +16,8 @@
 #include <iostream>
 #include <string>
 
+#include "dialogue_texts.h"
+
 extern char** environ;
 
 namespace {
@@ -48,7 +50,7 @@ void WriteSession(const char* path, long operations) {
         input << "2\n2000000000\n";
         break;
       case 6:
-        input << "9\n";
+        input << kPrimaSceltaLibera << '\n';
         break;
       default:
         input << "1\n0\n";

@@ -24,6 +24,7 @@ class conto {
   // Writes how many deposits and withdrawals were accepted.
   void numerazione() const;
 
+  // Writes the current balance.
   void visualizzazione() const;
 
   // Writes the given value as the zeroed balance, then the real one; changes

@@ -1,9 +1,7 @@
 #include "menu.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <iostream>
-#include <string_view>
 
 #include "account.h"
 #include "reader.h"
@@ -11,20 +9,17 @@
 
 namespace {
 
-// The number a menu line ends with, in parentheses; 0 for a line without one.
-constexpr std::int32_t numero_della_riga(std::string_view riga) {
-  const std::size_t aperta = riga.rfind('(');
-  if (aperta == std::string_view::npos || riga.back() != ')') return 0;
-  std::int32_t numero = 0;
-  for (const char cifra : riga.substr(aperta + 1, riga.size() - aperta - 2)) {
-    if (cifra < '0' || cifra > '9') return 0;
-    numero = numero * 10 + (cifra - '0');
-  }
-  return numero;
-}
-
-constexpr std::int32_t kSceltaEsci = numero_della_riga(kRigaEsci);
-static_assert(kSceltaEsci > 0, "exit's line shows exit's number");
+// The menu's choices, by the numbers that its lines show (the tests compare
+// the two). Users' scripts type them: a new choice takes the next free
+// number, and its line goes after exit's.
+enum Scelta : std::int32_t {
+  kSceltaVersamento = 1,
+  kSceltaPrelievo = 2,
+  kSceltaNumerazione = 3,
+  kSceltaVisualizzazione = 4,
+  kSceltaAzzerramento = 5,
+  kSceltaEsci = 6,
+};
 
 // What a question leaves the loop with: an answer to act on, a refusal
 // already written, or nothing more to read, because the input has ended or a
@@ -62,42 +57,40 @@ void scrivi_menu() {
   for (const char* riga : kRigheDelMenu) std::cout << riga << std::endl;
 }
 
-EsitoDomanda chiedi_importo(Lettore& lettore, const char* domanda,
-                            std::int32_t& importo) {
+// Asks for an amount and hands it to `operazione`; a refused answer was
+// answered already. Returns false once nothing more can be read.
+template <typename Operazione>
+bool chiedi_importo(Lettore& lettore, const char* domanda,
+                    Operazione operazione) {
   std::cout << domanda << std::endl;
-  return leggi_valore(lettore, importo);
+  std::int32_t importo = 0;
+  const EsitoDomanda esito = leggi_valore(lettore, importo);
+  if (esito == EsitoDomanda::risposta) operazione(importo);
+  return esito != EsitoDomanda::fine;
 }
 
 // Carries out one choice other than exit. Returns false once nothing more can
 // be read.
 bool esegui_scelta(conto& conto_utente, Lettore& lettore, std::int32_t scelta) {
-  std::int32_t importo = 0;
   switch (scelta) {
-    case 1: {
-      const EsitoDomanda esito =
-          chiedi_importo(lettore, kDomandaVersamento, importo);
-      if (esito != EsitoDomanda::risposta)
-        return esito == EsitoDomanda::rifiutata;
-      conto_utente.versamento(importo);
-      return true;
-    }
-    case 2: {
-      const EsitoDomanda esito =
-          chiedi_importo(lettore, kDomandaPrelievo, importo);
-      if (esito != EsitoDomanda::risposta)
-        return esito == EsitoDomanda::rifiutata;
-      // The new balance ends no line: the next menu follows it directly.
-      if (const auto saldo = conto_utente.prelevare(importo))
-        std::cout << *saldo;
-      return true;
-    }
-    case 3:
+    case kSceltaVersamento:
+      return chiedi_importo(
+          lettore, kDomandaVersamento,
+          [&](std::int32_t importo) { conto_utente.versamento(importo); });
+    case kSceltaPrelievo:
+      return chiedi_importo(
+          lettore, kDomandaPrelievo, [&](std::int32_t importo) {
+            // The new balance ends no line: the next menu follows it directly.
+            if (const auto saldo = conto_utente.prelevare(importo))
+              std::cout << *saldo;
+          });
+    case kSceltaNumerazione:
       conto_utente.numerazione();
       return true;
-    case 4:
+    case kSceltaVisualizzazione:
       conto_utente.visualizzazione();
       return true;
-    case 5:
+    case kSceltaAzzerramento:
       conto_utente.azzerramento(0);
       return true;
     default:

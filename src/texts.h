@@ -17,10 +17,7 @@ inline constexpr char kDomandaVersamento[] =
 inline constexpr char kDomandaPrelievo[] =
     "quanto importo vuoi prelevare dal saldo? ";
 
-// Exit's line, whose number the loop takes as exit's. Users' scripts type
-// that number: a new choice takes the next free number, after this line.
-inline constexpr char kRigaEsci[] = " esci(6)";
-
+// The menu, whose numbers are those of menu.cc's choices.
 inline constexpr const char* kRigheDelMenu[] = {
     "scegli una delle seguenti opzioni:",
     "*************************************",
@@ -29,7 +26,7 @@ inline constexpr const char* kRigheDelMenu[] = {
     " numerazione(3)",
     " visualizzazione(4)",
     " azzerramento(5)",
-    kRigaEsci,
+    " esci(6)",
 };
 
 // The menu's refusal, of a choice outside it or of a value that cannot be

@@ -1,26 +1,34 @@
 #!/usr/bin/env bash
 # Runs each session that the README and the manual pages show through the
-# built program: the program must write what the document shows, byte for
-# byte, exit with status 0 and write nothing on standard error. The documents
-# are what is checked, read as their readers read them; nothing in them is
-# made from the tests' own texts.
+# built program, and checks every other copy of the menu that they hold
+# against the menu the program writes. A session must show what the program
+# writes, byte for byte, standard error after standard output, and end with
+# status 1 where it shows the program's failure line ("conto: ..."), with 0
+# elsewhere. The documents are what is checked, read as their readers read
+# them; nothing in them is made from the tests' own texts.
 #
 # The README: a session is an indented code block with typed lines. A line
 # "> TEXT" is TEXT typed, then Enter, and not part of the output. A line
 # "..." stands for the rest of the menu as shown in full above: the lines
 # that, the first time, followed the line that the line before "..." ends
-# with, up to the next typed line.
+# with, up to the next typed line. Its table of choices, the rows that begin
+# with a number, numbers the menu's choices in their order.
 #
-# A manual page: rendered by man, as its reader sees it; a session is a line
-# "$ COMMAND" among its examples and the lines under it, up to the first
-# empty line, which COMMAND must write, run by bash with conto standing for
-# the built program. A rendered page keeps no blank at the end of a line, so
-# those the program writes there are not compared.
-# Usage: documents_test.sh PROGRAM README MANUAL_PAGE...
+# A manual page, as built (with its version filled in), rendered by man as
+# its reader sees it: a session is a line "$ COMMAND" and the lines under it,
+# up to the first empty line or the next "$ ", which COMMAND must write, run
+# by bash with conto standing for the built program. A rendered page keeps no
+# blank at the end of a line, so those the program writes there are not
+# compared. Its footer names conto and the project's version; its list of
+# choices, the items "NUMBER   NAME", is the menu's, number and name; and
+# wherever it gives the choices' range ("outside 1 to 6", "fuori da 1 a 6"),
+# that is the menu's first and last number.
+# Usage: documents_test.sh PROGRAM VERSION README MANUAL_PAGE...
 set -euo pipefail
 program=$1
-readme=$2
-shift 2
+version=$2
+readme=$3
+shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -29,17 +37,18 @@ failures=0
 conto() { "$program" "$@"; }
 
 # check DOCUMENT NAME STRIP: runs the program on $work/NAME.in, or runs the
-# command in $work/NAME.command, and compares what it does with
+# command in $work/NAME.command, and compares what it writes with
 # $work/NAME.expected; with STRIP true, blanks at the ends of the lines it
 # writes are dropped first.
 check() {
-  local document=$1 name=$2 strip=$3 file=$work/$2 status=0
+  local document=$1 name=$2 strip=$3 file=$work/$2 status=0 expected_status=0
   if [ -f "$file.command" ]; then
     (eval "$(cat "$file.command")") </dev/null >"$file.out" 2>"$file.err" ||
       status=$?
   else
     "$program" <"$file.in" >"$file.out" 2>"$file.err" || status=$?
   fi
+  cat "$file.err" >>"$file.out"
   if $strip; then sed -i 's/[[:blank:]]*$//' "$file.out"; fi
   if ! cmp -s "$file.expected" "$file.out"; then
     echo "$document: the program writes other bytes than its session $name" \
@@ -47,12 +56,31 @@ check() {
     diff "$file.expected" "$file.out" || true
     failures=$((failures + 1))
   fi
-  if [ "$status" -ne 0 ] || [ -s "$file.err" ]; then
-    echo "$document: session $name ends with status $status, and on" \
-      "standard error: $(cat "$file.err")"
+  if grep -q '^conto: ' "$file.expected"; then expected_status=1; fi
+  if [ "$status" -ne "$expected_status" ]; then
+    echo "$document: session $name ends with status $status, not" \
+      "$expected_status"
     failures=$((failures + 1))
   fi
 }
+
+# same DOCUMENT WHAT SHOWN EXPECTED: the document shows what is expected.
+same() {
+  if [ "$3" != "$4" ]; then
+    echo "$1: $2 is [" $3 "], where the program has [" $4 "]"
+    failures=$((failures + 1))
+  fi
+}
+
+# The menu as the program writes it, between its first question and its
+# goodbye at the end of the input; its choices, "NUMBER NAME" a line, from
+# the lines that end with a number in parentheses; their numbers, and the
+# first and last of those.
+"$program" <<<0 | sed '1d;$d' >"$work/menu"
+choices=$(sed -n 's/^ *\([^ (]*\)(\([0-9]*\))$/\2 \1/p' "$work/menu")
+[ -n "$choices" ] || { echo "$program writes no menu of choices"; exit 1; }
+numbers=$(cut -d ' ' -f 1 <<<"$choices")
+range="$(sort -n <<<"$numbers" | head -n 1) $(sort -n <<<"$numbers" | tail -n 1)"
 
 # The README's current code block, a line each in shown (without the
 # block's indent and, for a typed line, without its "> ") and in kinds: o
@@ -131,14 +159,19 @@ if [ "$readme_sessions" -eq 0 ]; then
   echo "$readme shows no session"
   failures=$((failures + 1))
 fi
+same "$readme" "the table of choices" \
+  "$(sed -n 's/^| \([0-9][0-9]*\) |.*/\1/p' "$readme")" "$numbers"
 
-# manual_sessions PAGE NUMBER: checks each session of the page as man renders it.
-manual_sessions() {
-  local page=$1 label=page-$2 sessions=0 line indent name= file
-  LANG=C.UTF-8 MANWIDTH=200 man -l "$page" >"$work/$label.rendered"
+# check_page PAGE NUMBER: checks the page as man renders it: each session,
+# the version, the list of choices and their range.
+check_page() {
+  local page=$1 label=page-$2 sessions=0 line indent name= file rendered
+  rendered=$work/$label.rendered
+  LANG=C.UTF-8 MANWIDTH=1000 man -l "$page" >"$rendered"
   while IFS= read -r line || [ -n "$line" ]; do
     if [ -n "$name" ]; then
-      if [ -n "$line" ] && [[ $line == "$indent"* ]]; then
+      if [ -n "$line" ] && [[ $line == "$indent"* ]] &&
+        [[ ! $line =~ ^\ +\$\  ]]; then
         printf '%s\n' "${line#"$indent"}" >>"$file.expected"
         continue
       fi
@@ -153,22 +186,31 @@ manual_sessions() {
       printf '%s\n' "${BASH_REMATCH[2]}" >"$file.command"
       : >"$file.expected"
     fi
-  done <"$work/$label.rendered"
+  done <"$rendered"
   if [ -n "$name" ]; then check "$page" "$name" true; fi
   if [ "$sessions" -eq 0 ]; then
     echo "$page shows no session"
     failures=$((failures + 1))
   fi
+
+  same "$page" "the footer's name and version" \
+    "$(tail -n 1 "$rendered" | awk '{ print $1, $2 }')" "conto $version"
+  same "$page" "the list of choices" \
+    "$(sed -n -E 's/^ {7}([0-9]+) {3}([^ :]+)[ :].*/\1 \2/p' "$rendered")" \
+    "$choices"
+  same "$page" "the range of choices" \
+    "$(grep -o -E '(outside|fuori da) [0-9]+ (to|a) [0-9]+' "$rendered" |
+      awk '{ print $(NF - 2), $NF }' | sort -u)" "$range"
 }
 
 pages=0
 for page in "$@"; do
   pages=$((pages + 1))
-  manual_sessions "$page" "$pages"
+  check_page "$page" "$pages"
 done
 
 if [ "$failures" -gt 0 ]; then
-  echo "$failures checks of the documents' sessions failed"
+  echo "$failures checks of the documents failed"
   exit 1
 fi
-echo "every session shown in the README and the manual pages holds"
+echo "every session and copy of the menu in the README and the manual pages holds"

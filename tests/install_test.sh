@@ -8,7 +8,8 @@ cmake=$1
 build=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-source "$(dirname "$0")/installed_program.sh"
+CMAKE=$cmake
+source "$(dirname "$0")/../tools/installed_program.sh"
 
 "$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
 check_installed "$work/prefix"

@@ -49,12 +49,13 @@ const Dialogue kDialogues[] = {
     {"reset_display", "150\n5\n4\n6\n",
      kDomandaSaldoIniziale + kRigheDelMenu + Azzerramento("150") +
          kRigheDelMenu + SaldoAttuale("150") + kRigheDelMenu + kCongedo},
-    // 0, the first number past the menu, and a negative one.
+    // 0, the first number past the menu, a negative one, and one that is a
+    // choice in its low byte (257, deposit's 1 plus 256).
     {"choices_out_of_range",
-     "100\n0\n" + std::to_string(kPrimaSceltaLibera) + "\n-3\n6\n",
+     "100\n0\n" + std::to_string(kPrimaSceltaLibera) + "\n-3\n257\n6\n",
      kDomandaSaldoIniziale + kRigheDelMenu + kRifiutoDelMenu + kRigheDelMenu +
          kRifiutoDelMenu + kRigheDelMenu + kRifiutoDelMenu + kRigheDelMenu +
-         kCongedo},
+         kRifiutoDelMenu + kRigheDelMenu + kCongedo},
 
     // How values are read.
     {"several_values_on_one_line", "100 1 50\t2 \t 5 4 6",

@@ -109,6 +109,8 @@ TEST(LeggiFloat, TakesTheNearestFloatOrRefuses) {
       {"1e39", EsitoLettura::sbagliata, 0},
       {"-1e39", EsitoLettura::sbagliata, 0},
       {"1e999999999999999999999999", EsitoLettura::sbagliata, 0},
+      // Exponent digits past 64 bits, which would wrap to 1.
+      {"1e18446744073709551617", EsitoLettura::sbagliata, 0},
       // Forms that some library reads, but that are no numbers here.
       {"inf", EsitoLettura::sbagliata, 0},
       {"-infinity", EsitoLettura::sbagliata, 0},

@@ -9,30 +9,9 @@ string(ASCII 26 ctrl_z)
 set(work ${CMAKE_CURRENT_BINARY_DIR}/text_mode_test)
 file(MAKE_DIRECTORY ${work})
 
-# text NAME: sets NAME to the tests' text of that name from
-# dialogue_texts.txt, each of its lines ended by a newline, with %s standing
-# for a number; stops for a name the file lacks.
-function(text name)
-  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/dialogue_texts.txt lines
-       REGEX "^${name} \".*\"$")
-  if(NOT lines)
-    message(FATAL_ERROR "dialogue_texts.txt has no text ${name}")
-  endif()
-  set(found "")
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^${name} \"(.*)\"$" "\\1" line "${line}")
-    string(APPEND found "${line}\n")
-  endforeach()
-  set(${name} "${found}" PARENT_SCOPE)
-endfunction()
-
-text(kDomandaSaldoIniziale)
-text(kRigheDelMenu)
-text(kRifiutoDelMenu)
-text(kSaldoAttuale)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/dialogue_texts.cmake)
+read_dialogue_texts()
 string(REPLACE "%s" 100 kSaldoAttuale "${kSaldoAttuale}")
-text(kCongedo)
-text(kScritturaImpossibile)
 string(REPLACE "%s" "No space left on device" kScritturaImpossibile
        "${kScritturaImpossibile}")
 

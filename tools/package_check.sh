@@ -14,7 +14,7 @@ head=$(git rev-parse HEAD)
 rm -rf "$1"
 mkdir -p "$1"
 work=$(cd "$1" && pwd)
-source "$repo/tests/installed_program.sh"
+source "$repo/tools/installed_program.sh"
 
 # package TREE BUILD [VARIABLE=VALUE...]: the .deb that `make package
 # BUILD=BUILD` makes, with those variables set, in a fresh clone at TREE.

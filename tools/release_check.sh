@@ -8,7 +8,7 @@
 # installed with rpm into a scratch root, answers the sessions there, and
 # `rpm -e` leaves no file of it, and rpmlint has nothing to say about it
 # (packaging/rpmlint.toml). Each Windows archive's program answers the
-# sessions under wine (tests/under_wine.sh), with its texts in CRLF; its
+# sessions under wine (tools/under_wine.sh), with its texts in CRLF; its
 # installer, run by wine's msiexec, puts the same files in Program Files and
 # their folder on PATH, where `conto` answers them too, takes the place of an
 # older version, and its uninstall leaves nothing behind. Where a Windows target's wine does not start (wine's
@@ -28,7 +28,7 @@ dist=$(cd "$1" && pwd)
 rm -rf "$repo/build-release-check"
 work=$repo/build-release-check
 mkdir -p "$work"
-source "$repo/tests/installed_program.sh"
+source "$repo/tools/installed_program.sh"
 source "$repo/tools/targets.sh"
 version=$(cd "$repo" && dpkg-parsechangelog -SVersion)
 
@@ -82,7 +82,7 @@ check_linux() {
 # Windows target being checked, $prefix, which wine64's msiexec installs into.
 # Each target has its own: an uninstall leaves a trailing ; on PATH, and
 # wine's cmd finds nothing on a PATH with an empty entry.
-wine_run() { bash "$repo/tests/under_wine.sh" "$prefix" wine64 "$@"; }
+wine_run() { bash "$repo/tools/under_wine.sh" "$prefix" wine64 "$@"; }
 
 # system_path: the PATH of the system's environment, as the registry holds it.
 system_path() {
@@ -144,7 +144,7 @@ check_msi() {
     { echo "$name.msi made PATH $(system_path)"; return 1; }
   has_entry "$entry" "$view" ||
     { echo "$name.msi made no uninstall entry $entry"; return 1; }
-  [ -z "$wine" ] || check_sessions --crlf bash "$repo/tests/under_wine.sh" \
+  [ -z "$wine" ] || check_sessions --crlf bash "$repo/tools/under_wine.sh" \
     "$prefix" "$wine" cmd /c conto
   wine_run msiexec /x "$dist/$name.msi" /qn
   files_as_before "$name" "$name.msi's uninstall"
@@ -185,7 +185,7 @@ check_windows() {
   sed 's/$/\r/' "$repo/README.md" | cmp - "$work/$name/README.txt"
   sed 's/$/\r/' "$repo/LICENSE" | cmp - "$work/$name/LICENSE.txt"
   if [ -n "$wine" ]; then
-    check_sessions --crlf bash "$repo/tests/under_wine.sh" "$prefix" \
+    check_sessions --crlf bash "$repo/tools/under_wine.sh" "$prefix" \
       "$wine" "$work/$name/conto.exe"
   else
     echo "release: no wine starts $1's programs here: $name is not run"

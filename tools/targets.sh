@@ -11,10 +11,10 @@
 #   CONTO_QEMU         the qemu-user program that runs it, where there is one;
 #   CONTO_WINE_PROGRAM the wine program that runs it, for Windows;
 #   CONTO_DEB          OFF where Debian's archive has no libraries of its
-#                      architecture: no .deb then.
-# Adding a target is adding its file: the Makefile, .ci/run and the release
-# scripts take every file they find, and a test keeps CMakePresets.json's
-# cross presets the same list.
+#                      architecture: no .deb then;
+#   CONTO_VERIFY       ON where make verify checks it too, under CONTO_QEMU.
+# Adding a target is adding its file: the presets, the Makefile, .ci/run and
+# the release scripts take every file they find.
 
 toolchains=$(cd "$(dirname "${BASH_SOURCE[0]}")/../cmake/toolchains" && pwd)
 

@@ -1,17 +1,17 @@
-# Sourced by the tests that install the program: check_installed runs an
+# Sourced by whatever checks an installed or released program (the install
+# test, debian/tests, package and release checks): check_installed runs an
 # installed conto through a few sessions, comparing every byte it writes and
 # its exit status, and renders its installed manual pages; check_sessions
 # runs the sessions alone, through any command that starts the program.
-# Needs $work, a scratch directory.
+# Needs $work, a scratch directory, and cmake ($CMAKE, or on PATH), which
+# reads the expected texts from the tests' copy.
 
-# text NAME: the tests' text of that name from dialogue_texts.txt, each of
-# its lines ended by a newline; fails for a name the file lacks.
-texts=$(dirname "${BASH_SOURCE[0]}")/dialogue_texts.txt
+# text NAME: the tests' text of that name, each of its lines ended by a
+# newline, or the first choice past the menu (kPrimaSceltaLibera); fails for
+# a name the copy lacks.
 text() {
-  local found
-  found=$(sed -n "s/^$1 \"\(.*\)\"\$/\1/p" "$texts")
-  [ -n "$found" ] || { echo "$texts has no text $1" >&2; return 1; }
-  printf '%s\n' "$found"
+  "${CMAKE:-cmake}" -DNAME="$1" \
+    -P "$(dirname "${BASH_SOURCE[0]}")/../cmake/dialogue_texts.cmake"
 }
 
 # session NAME INPUT STATUS [ERROR]: a session, kept in $work/sessions/NAME.*:
@@ -52,7 +52,14 @@ session deposit_counts_balance $'100\n1\n50\n3\n4\n' 0
   text kRigheDelMenu
   text kCongedo
 } >"$expected"
-session refusals $'abc\n-4.5\n9\n5\n2\n0\n6\n' 0
+session refusals "abc
+-4.5
+$(text kPrimaSceltaLibera)
+5
+2
+0
+6
+" 0
 {
   text kDomandaSaldoIniziale
   text kRifiutoDelMenu
