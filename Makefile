@@ -21,7 +21,7 @@ CROSS_BUILDS := $(addprefix build-cross/,$(CROSS_TARGETS))
 VERIFY_TARGETS := $(basename $(notdir $(shell grep -l '^set(CONTO_VERIFY ON)' \
 	cmake/toolchains/*.cmake)))
 
-.PHONY: all build run test sanitize fuzz check lint $(CHECK_PRESETS) bench \
+.PHONY: all build run test sanitize memcheck fuzz check lint $(CHECK_PRESETS) bench \
 	verify cross $(CROSS_BUILDS) package package-check release release-check \
 	clean
 
@@ -38,12 +38,16 @@ configure = cmake --preset "$(1)" $(if $(2),-B "$(2)") $(3) $(CMAKE_FLAGS) \
 compile = cmake --build "$(1)" --parallel $(JOBS) $(if $(2),--target $(2)) \
 	>/dev/null
 
-# run_tests DIR: every test of DIR (a test preset would take its own
-# configure preset's folder instead); prints CTest's summary when they all
-# pass, all its output when one fails, and fails then, as when none is found.
-run_tests = { ctest --test-dir "$(1)" --output-on-failure --no-tests=error \
-	--parallel $(JOBS) >"$(1)/ctest.log" 2>&1 && \
-	tail -n 3 "$(1)/ctest.log" || { cat "$(1)/ctest.log"; exit 1; }; }
+# run_tests DIR[, ARGS]: every test of DIR, or those that the ctest ARGS
+# pick (a test preset would take its own configure preset's folder instead);
+# prints CTest's summary when they all pass, all its output when one fails
+# (but the memory check's word, once a test, that it found no log of its
+# own), and fails then, as when none is found.
+run_tests = { ctest --test-dir "$(1)" $(2) --output-on-failure \
+	--no-tests=error --parallel $(JOBS) >"$(1)/ctest.log" 2>&1 && \
+	grep -E 'tests passed|^Total Test time' "$(1)/ctest.log" || \
+	{ grep -v '^Cannot find memory tester output file' "$(1)/ctest.log"; \
+	exit 1; }; }
 
 build:
 	@$(call configure,default,$(BUILD))
@@ -70,6 +74,17 @@ sanitize:
 	@$(call configure,sanitize)
 	@$(call compile,build-sanitize)
 	@$(call run_tests,build-sanitize)
+
+# Every test program under valgrind's memcheck, through CTest's memory check,
+# and the program that the tests start too, as valgrind follows it; not the
+# script tests, whose shells and tools it would follow. Any report fails the
+# test it comes from, and shows in its output: valgrind writes on the
+# standard error of the process it watches, so that a program started with
+# its output closed finds it closed.
+memcheck:
+	@$(call configure,memcheck)
+	@$(call compile,build-memcheck)
+	@$(call run_tests,build-memcheck,-T memcheck -LE script)
 
 # libFuzzer over the menu loop for FUZZ_SECONDS, with the dictionary that its
 # build makes. New inputs go to build-fuzz/corpus; fuzz/corpus holds the
