@@ -1,7 +1,8 @@
 // The program's texts as the tests expect them, byte for byte, from the
 // tests' own copy in dialogue_texts.txt under the program's names for them
 // (kCongedo, kRigheDelMenu, ...), with helpers, named as the lines they make,
-// for the lines that carry numbers.
+// for the lines that carry numbers. The helpers, one function for every file
+// of the tests, read the texts that are constants from the start.
 #ifndef CONTO_TESTS_DIALOGUE_TEXTS_H_
 #define CONTO_TESTS_DIALOGUE_TEXTS_H_
 
@@ -35,30 +36,30 @@ inline std::string Filled(std::string text,
 
 inline std::string Versato(const std::string& balance,
                            const std::string& amount) {
-  return Filled(kVersato, {balance, amount});
+  return Filled(dialogue_texts::kVersato, {balance, amount});
 }
 
 inline std::string SaldoAttuale(const std::string& shown) {
-  return Filled(kSaldoAttuale, {shown});
+  return Filled(dialogue_texts::kSaldoAttuale, {shown});
 }
 
 inline std::string Conteggio(const std::string& deposits,
                              const std::string& withdrawals) {
-  return Filled(kConteggio, {deposits, withdrawals});
+  return Filled(dialogue_texts::kConteggio, {deposits, withdrawals});
 }
 
 // The reset display, which always shows 0 before the balance.
 inline std::string Azzerramento(const std::string& shown) {
-  return Filled(kAzzerramento, {"0", shown});
+  return Filled(dialogue_texts::kAzzerramento, {"0", shown});
 }
 
 // The failure lines on standard error, with the system's reason.
 inline std::string LetturaImpossibile(const std::string& reason) {
-  return Filled(kLetturaImpossibile, {reason});
+  return Filled(dialogue_texts::kLetturaImpossibile, {reason});
 }
 
 inline std::string ScritturaImpossibile(const std::string& reason) {
-  return Filled(kScritturaImpossibile, {reason});
+  return Filled(dialogue_texts::kScritturaImpossibile, {reason});
 }
 
 #endif  // CONTO_TESTS_DIALOGUE_TEXTS_H_
