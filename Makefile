@@ -21,9 +21,9 @@ CROSS_BUILDS := $(addprefix build-cross/,$(CROSS_TARGETS))
 VERIFY_TARGETS := $(basename $(notdir $(shell grep -l '^set(CONTO_VERIFY ON)' \
 	cmake/toolchains/*.cmake)))
 
-.PHONY: all build run test sanitize memcheck fuzz check lint $(CHECK_PRESETS) bench \
-	verify cross $(CROSS_BUILDS) package package-check release release-check \
-	clean
+.PHONY: all build run test sanitize memcheck fuzz check lint $(CHECK_PRESETS) \
+	bench verify cross $(CROSS_BUILDS) package package-check release \
+	release-check clean
 
 all: build
 
