@@ -128,7 +128,11 @@ grep -q "^$user:" /etc/subuid && grep -q "^$user:" /etc/subgid || {
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 sources=$(ls /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
   /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
-mmdebstrap --quiet --variant=minbase --include=apt-utils,dpkg-dev,man-db \
+# What debian/tests depend on, besides conto itself.
+test_depends=$(sed -n 's/^Depends: //p' "$clone/debian/tests/control" |
+  tr -d ' ' | tr ',' '\n' | grep -vx conto | paste -s -d ,)
+mmdebstrap --quiet --variant=minbase \
+  --include="apt-utils,dpkg-dev,$test_depends" \
   "$release" "$work/testbed.tar" $sources >"$work/mmdebstrap.log" 2>&1 ||
   { cat "$work/mmdebstrap.log"; exit 1; }
 status=0
