@@ -11,6 +11,8 @@ JOBS ?= $(shell nproc)
 # Under an emulator the checks by exhaustion take one case in this many.
 VERIFY_CROSS_STRIDE ?= 16
 MAKEFLAGS += --no-print-directory
+# tools/targets.sh, which tells the targets, is bash's.
+SHELL := bash
 
 # The legs of make check besides make test's.
 CHECK_PRESETS := clang++ libc++
@@ -18,8 +20,9 @@ CHECK_PRESETS := clang++ libc++
 # those whose file asks make verify to check them too.
 CROSS_TARGETS := $(basename $(notdir $(wildcard cmake/toolchains/*.cmake)))
 CROSS_BUILDS := $(addprefix build-cross/,$(CROSS_TARGETS))
-VERIFY_TARGETS := $(basename $(notdir $(shell grep -l '^set(CONTO_VERIFY ON)' \
-	cmake/toolchains/*.cmake)))
+VERIFY_TARGETS := $(shell . tools/targets.sh && for target in $$(targets); do \
+	[ "$$(target_fact $$target CONTO_VERIFY_UNDER_EMULATOR)" != ON ] || \
+	echo $$target; done)
 
 .PHONY: all build run test sanitize memcheck fuzz check lint $(CHECK_PRESETS) \
 	bench verify cross $(CROSS_BUILDS) package package-check release \

@@ -16,10 +16,10 @@ cmake_policy(VERSION 3.25)
 set(DIALOGUE_TEXTS_FILE ${CMAKE_CURRENT_LIST_DIR}/../tests/dialogue_texts.txt)
 
 function(read_dialogue_texts)
-  file(STRINGS ${DIALOGUE_TEXTS_FILE} lines REGEX "^k[A-Za-z]+ ")
+  file(STRINGS ${DIALOGUE_TEXTS_FILE} lines REGEX "^[^#]")
   set(names "")
   foreach(line IN LISTS lines)
-    if(NOT line MATCHES "^(k[A-Za-z]+) \"(.*)\"$")
+    if(NOT line MATCHES "^(k[A-Za-z0-9]+) \"(.*)\"$")
       message(FATAL_ERROR "${DIALOGUE_TEXTS_FILE}: not a name and a text in "
               "double quotes: ${line}")
     endif()

@@ -9,8 +9,8 @@
 
 namespace {
 
-// The menu's choices, by the numbers that its lines show (the tests compare
-// the two). Users' scripts type them: a new choice takes the next free
+// The menu's choices, by the numbers that its lines show (a test types each
+// line's number). Users' scripts type them: a new choice takes the next free
 // number, and its line goes after exit's.
 enum Scelta : std::int32_t {
   kSceltaVersamento = 1,

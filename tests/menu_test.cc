@@ -1,4 +1,6 @@
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +14,19 @@
 
 namespace {
 
+// The number that the tests' menu shows for the choice named `name`, as its
+// line " NAME(NUMBER)" has it.
+std::string NumberOf(const std::string& name) {
+  const std::string start = "\n " + name + "(";
+  const std::size_t at = kRigheDelMenu.find(start);
+  if (at == std::string::npos) {
+    std::fprintf(stderr, "the menu has no line for %s\n", name.c_str());
+    std::abort();
+  }
+  const std::size_t from = at + start.size();
+  return kRigheDelMenu.substr(from, kRigheDelMenu.find(')', from) - from);
+}
+
 struct Dialogue {
   const char* name;
   std::string input;
@@ -23,7 +38,17 @@ void PrintTo(const Dialogue& dialogue, std::ostream* os) {
 }
 
 const Dialogue kDialogues[] = {
-    // Each choice.
+    // Each choice, by the number that its line shows.
+    {"each_choice_by_its_number",
+     "100\n" + NumberOf("versamento") + "\n50\n" + NumberOf("prelevare") +
+         "\n10\n" + NumberOf("numerazione") + "\n" +
+         NumberOf("visualizzazione") + "\n" + NumberOf("azzerramento") + "\n" +
+         NumberOf("esci") + "\n4\n",
+     kDomandaSaldoIniziale + kRigheDelMenu + kDomandaVersamento +
+         Versato("150", "50") + kRigheDelMenu + kDomandaPrelievo + "140" +
+         kRigheDelMenu + Conteggio("1", "1") + kRigheDelMenu +
+         SaldoAttuale("140") + kRigheDelMenu + Azzerramento("140") +
+         kRigheDelMenu + kCongedo},
     {"exit_at_once", "100\n6\n",
      kDomandaSaldoIniziale + kRigheDelMenu + kCongedo},
     {"balance", "100\n4\n6\n",

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The session checker that the install test, debian/tests and the package
 # and release checks share (tools/installed_program.sh) passes the built
-# program, and fails a program that writes one byte more than it, or that
-# ends with another status.
+# program, and a Windows program's output (CRLF line ends) where told to
+# expect it; and fails a program that writes one byte more than the built
+# one, on standard output or on standard error, that ends with another
+# status, or whose line ends are not the ones expected.
 # Usage: session_checker_test.sh CMAKE PROGRAM
 set -euo pipefail
 CMAKE=$1
@@ -11,20 +13,33 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../tools/installed_program.sh"
 
-check_sessions "$program" >"$work/said" ||
-  { echo "the checker fails the program itself:"; cat "$work/said"; exit 1; }
-
 failures=0
-# must_fail WHAT SCRIPT: the checker fails the program run by the script.
-must_fail() {
-  printf '%s\n' "$2" >"$work/wrapper"
-  if check_sessions bash "$work/wrapper" "$program" >"$work/said" 2>&1; then
-    echo "the checker passes a program that $1"
+# judge VERDICT WHAT [--crlf] SCRIPT: the checker passes or fails, as VERDICT
+# says, the program run by the script, which is given it as "$@".
+judge() {
+  local verdict=$1 what=$2 options=() status=0
+  shift 2
+  if [ "$1" = --crlf ]; then options=(--crlf); shift; fi
+  printf '%s\n' "$1" >"$work/wrapper"
+  check_sessions "${options[@]}" bash "$work/wrapper" "$program" \
+    >"$work/said" 2>&1 || status=$?
+  if [ "$verdict" = passes ] && [ "$status" -ne 0 ]; then
+    echo "the checker fails a program that $what:"
+    cat "$work/said"
+    failures=$((failures + 1))
+  elif [ "$verdict" = fails ] && [ "$status" -eq 0 ]; then
+    echo "the checker passes a program that $what"
     failures=$((failures + 1))
   fi
 }
-must_fail "writes one byte more" '"$@"; status=$?; printf x; exit "$status"'
-must_fail "ends with another status" '"$@"; exit 2'
+judge passes "is the built one" '"$@"'
+judge passes "writes CRLF line ends, as expected" --crlf \
+  '"$@" | sed "s/\$/\r/"; exit "${PIPESTATUS[0]}"'
+judge fails "writes one byte more" '"$@"; status=$?; printf x; exit "$status"'
+judge fails "writes one byte more on standard error" \
+  '"$@"; status=$?; printf x >&2; exit "$status"'
+judge fails "ends with another status" '"$@"; exit 2'
+judge fails "writes LF line ends where CRLF are expected" --crlf '"$@"'
 
 [ "$failures" -eq 0 ] || exit 1
 echo "the session checker passes the program and fails what differs from it"

@@ -14,6 +14,16 @@ text() {
     -P "$(dirname "${BASH_SOURCE[0]}")/../cmake/dialogue_texts.cmake"
 }
 
+# fill NAME NUMBER...: the text NAME with each %s replaced by the next of the
+# numbers; fails as text does.
+fill() {
+  local filled number
+  filled=$(text "$1") || return
+  shift
+  for number; do filled=${filled/\%s/"$number"}; done
+  printf '%s\n' "$filled"
+}
+
 # session NAME INPUT STATUS [ERROR]: a session, kept in $work/sessions/NAME.*:
 # its input, and the exit status and standard error expected; the caller
 # writes the standard output expected to $expected. An INPUT of / stands for
@@ -44,11 +54,11 @@ session deposit_counts_balance $'100\n1\n50\n3\n4\n' 0
   text kDomandaSaldoIniziale
   text kRigheDelMenu
   text kDomandaVersamento
-  printf "$(text kVersato)\n" 150 50
+  fill kVersato 150 50
   text kRigheDelMenu
-  printf "$(text kConteggio)\n" 1 0
+  fill kConteggio 1 0
   text kRigheDelMenu
-  printf "$(text kSaldoAttuale)\n" 150
+  fill kSaldoAttuale 150
   text kRigheDelMenu
   text kCongedo
 } >"$expected"
@@ -67,14 +77,14 @@ $(text kPrimaSceltaLibera)
   text kRigheDelMenu
   text kRifiutoDelMenu
   text kRigheDelMenu
-  printf "$(text kAzzerramento)\n" 0 -4.5
+  fill kAzzerramento 0 -4.5
   text kRigheDelMenu
   text kDomandaPrelievo
   text kRifiutoDelConto
   text kRigheDelMenu
   text kCongedo
 } >"$expected"
-session input_a_directory / 1 "$(printf "$(text kLetturaImpossibile)\n" 'Is a directory')
+session input_a_directory / 1 "$(fill kLetturaImpossibile 'Is a directory')
 "
 text kDomandaSaldoIniziale >"$expected"
 

@@ -12,7 +12,8 @@
 #   CONTO_WINE_PROGRAM the wine program that runs it, for Windows;
 #   CONTO_DEB          OFF where Debian's archive has no libraries of its
 #                      architecture: no .deb then;
-#   CONTO_VERIFY       ON where make verify checks it too, under CONTO_QEMU.
+#   CONTO_VERIFY_UNDER_EMULATOR
+#                      ON where make verify checks it too, under CONTO_QEMU.
 # Adding a target is adding its file: the presets, the Makefile, .ci/run and
 # the release scripts take every file they find.
 

@@ -12,8 +12,9 @@
 // `make verify` runs it on four builds: x86-64 with SSE (sums and reads), with
 // the x87 unit, -mfpmath=387, whose doubles live in 80-bit registers (sums),
 // clang++ with libc++, whose digits become a float through fast_float
-// (reads), and each target whose toolchain file sets CONTO_VERIFY (i386)
-// under its emulator, one case in VERIFY_CROSS_STRIDE (both).
+// (reads), and each target whose toolchain file sets
+// CONTO_VERIFY_UNDER_EMULATOR (i386) under its emulator, one case in
+// VERIFY_CROSS_STRIDE (both).
 //
 // What is checked:
 // - sums: every float balance of magnitude 2^-32 up to 2^64 and every
