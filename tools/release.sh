@@ -101,7 +101,9 @@ windows() {
 
 native=$(dpkg --print-architecture)
 deb "$native"
-linux "$native" "$(rpm --eval '%{_arch}')" -DCMAKE_EXE_LINKER_FLAGS=-static
+# Static and position-independent, as the cross targets with rcrt1.o are.
+linux "$native" "$(rpm --eval '%{_arch}')" \
+  -DCMAKE_USER_MAKE_RULES_OVERRIDE_CXX="$repo/cmake/static-pie.cmake"
 # A target without a Debian architecture is a Windows one.
 for triplet in $(targets); do
   arch=$(target_fact "$triplet" CONTO_DEBIAN_ARCH)

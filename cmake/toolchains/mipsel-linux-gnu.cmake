@@ -3,4 +3,6 @@ set(CONTO_TRIPLET mipsel-linux-gnu)
 set(CONTO_DEBIAN_ARCH mipsel)
 set(CONTO_PACKAGES g++-mipsel-linux-gnu qemu-user)
 set(CONTO_QEMU qemu-mipsel)
+# Static, not static-pie: libc6-dev-mipsel-cross of Debian 12 has no rcrt1.o.
+set(CONTO_STATIC_PIE OFF)
 include(${CMAKE_CURRENT_LIST_DIR}/../linux-cross.cmake)
