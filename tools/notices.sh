@@ -11,8 +11,8 @@
 #                   and each package's;
 #   sources MAP     the Debian source packages whose source the licences ask
 #                   to be offered, as SOURCE=VERSION, one a line.
-# A linked file that no package provides, or a package that
-# packaging/licences does not name, stops it.
+# A linked file that no package provides (dpkg-query says which), or a
+# package that packaging/licences does not name, stops it.
 # Usage: notices.sh text|licence|sources MAP [TITLE]
 set -euo pipefail
 shopt -s inherit_errexit
@@ -25,13 +25,10 @@ table=$(dirname "$0")/../packaging/licences
 # ARCHIVE(MEMBER) at the start of a line of the map, objects as LOAD lines;
 # conto's own files have relative paths.
 linked_packages() {
-  local file
-  { grep -o '^/[^ (]*\.a(' "$map" | sed 's/($//'
-    sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$map"; } | sort -u |
-    while read -r file; do
-      dpkg-query -S "$(realpath -s "$file")" 2>/dev/null | sed 's/: .*//' ||
-        { echo "notices.sh: no Debian package provides $file" >&2; return 1; }
-    done | sort -u
+  local files
+  mapfile -t files < <({ grep -o '^/[^ (]*\.a(' "$map" | sed 's/($//'
+    sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$map"; } | sort -u | xargs realpath -s)
+  dpkg-query -S "${files[@]}" | sed 's/: .*//' | sort -u
 }
 
 # licence_of PACKAGE: its line of packaging/licences, fields separated by
@@ -101,7 +98,7 @@ Debian package that provided it to the build, with that package's exact
 version, its licence and its copyright file as Debian ships it; the full
 text of each licence that asks for it follows at the end.
 EOF
-    if [ -n "$(bash "$0" sources "$map")" ]; then
+    if [ -n "$(for package in $packages; do offered "$package"; done)" ]; then
       cat <<EOF
 
 The corresponding source of the libraries that the GNU Lesser General Public

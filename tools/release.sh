@@ -114,7 +114,7 @@ windows() {
   cp "$work/$name-root/bin/conto.exe" "$stage/"
   sed 's/$/\r/' README.md >"$stage/README.txt"
   sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
-  notices "$name" "conto $version for Windows on $processor: notices" |
+  notices "$name" "conto $version, the program for Windows on $processor: notices" |
     sed 's/$/\r/' >"$stage/NOTICES.txt"
   pack "$name"
   bash tools/msi.sh "$dist" "$name" "$repo" "$stage" "$processor"

@@ -16,6 +16,8 @@
 #                      position-independent program (rcrt1.o), with the
 #                      reason: its static programs are then ELF type EXEC,
 #                      elsewhere DYN without an interpreter (-static-pie);
+#   CONTO_MACHINE      the machine its programs are for, as
+#                      tools/release_contents.sh's machine() describes one;
 #   CONTO_VERIFY       ON where make verify checks it too, under CONTO_QEMU.
 # Adding a target is adding its file: the presets, the Makefile, .ci/run and
 # the release scripts take every file they find.

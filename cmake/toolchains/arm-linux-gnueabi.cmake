@@ -1,6 +1,7 @@
 # The soft-float ABI.
 set(CMAKE_SYSTEM_PROCESSOR armv5te)
 set(CONTO_TRIPLET arm-linux-gnueabi)
+set(CONTO_MACHINE ELF32, little endian, ARM, soft-float ABI)
 set(CONTO_DEBIAN_ARCH armel)
 set(CONTO_PACKAGES g++-arm-linux-gnueabi qemu-user)
 set(CONTO_QEMU qemu-arm)

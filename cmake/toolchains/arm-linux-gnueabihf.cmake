@@ -1,5 +1,6 @@
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(CONTO_TRIPLET arm-linux-gnueabihf)
+set(CONTO_MACHINE ELF32, little endian, ARM, hard-float ABI)
 set(CONTO_DEBIAN_ARCH armhf)
 set(CONTO_RPM_ARCH armv7hl)
 set(CONTO_PACKAGES g++-arm-linux-gnueabihf qemu-user)

@@ -1,5 +1,6 @@
 set(CMAKE_SYSTEM_PROCESSOR mipsel)
 set(CONTO_TRIPLET mipsel-linux-gnu)
+set(CONTO_MACHINE ELF32, little endian, MIPS R3000)
 set(CONTO_DEBIAN_ARCH mipsel)
 set(CONTO_PACKAGES g++-mipsel-linux-gnu qemu-user)
 set(CONTO_QEMU qemu-mipsel)

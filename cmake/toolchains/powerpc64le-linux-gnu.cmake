@@ -1,5 +1,6 @@
 set(CMAKE_SYSTEM_PROCESSOR ppc64le)
 set(CONTO_TRIPLET powerpc64le-linux-gnu)
+set(CONTO_MACHINE ELF64, little endian, PowerPC64)
 set(CONTO_DEBIAN_ARCH ppc64el)
 set(CONTO_RPM_ARCH ppc64le)
 set(CONTO_PACKAGES g++-powerpc64le-linux-gnu qemu-user)

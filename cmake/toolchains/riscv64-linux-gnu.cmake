@@ -1,5 +1,6 @@
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
 set(CONTO_TRIPLET riscv64-linux-gnu)
+set(CONTO_MACHINE ELF64, little endian, RISC-V, double-float ABI)
 set(CONTO_DEBIAN_ARCH riscv64)
 set(CONTO_RPM_ARCH riscv64)
 set(CONTO_PACKAGES g++-riscv64-linux-gnu qemu-user)
