@@ -27,7 +27,9 @@ done
 apt=(apt-get -q -o Dir::Etc::SourceList=/dev/null
   -o Dir::Etc::SourceParts="$work/sources" -o Dir::State::Lists="$work/lists"
   -o Dir::Cache="$work/cache" -o Dir::State::status=/dev/null
-  -o APT::Sandbox::User="$(id -un)")
+  -o APT::Sandbox::User=root)
+# (As root, apt would hand its downloads to its own user, _apt, who cannot
+# write here; any other user downloads as itself.)
 "${apt[@]}" update >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
 (cd "$dir" && "${apt[@]}" source --download-only "$@") >>"$work/apt.log" 2>&1 ||
   true
