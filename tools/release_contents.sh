@@ -27,8 +27,9 @@ source "$repo/tools/targets.sh"
 version=$(cd "$repo" && dpkg-parsechangelog -SVersion)
 native=$(dpkg --print-architecture)
 
-# fail MESSAGE...: stops the check, saying why.
-fail() { echo "release-check: $*"; exit 1; }
+# fail MESSAGE...: stops the check, saying why (on standard error, which a
+# command substitution leaves alone).
+fail() { echo "release-check: $*" >&2; exit 1; }
 
 (cd "$dist" && sha256sum --strict --quiet -c SHA256SUMS)
 listed=$(sed 's/^[0-9a-f]\{64\}  //' "$dist/SHA256SUMS" | sort)
@@ -254,6 +255,7 @@ done
 offered=$(cat "$work"/*/notices.* | tr -d '\r' |
   sed -n 's/^Corresponding source: //p' | tr ' ' '\n' | sort -u |
   while read -r dsc; do
+    [ -f "$dist/$dsc" ] || fail "the notices offer $dsc, which $dist lacks"
     echo "$dsc"
     sed -n '/^Files:/,/^[^ ]/s|^ [0-9a-f]\{32\} [0-9]* |source/|p' "$dist/$dsc"
   done | sort -u)
