@@ -248,7 +248,8 @@ mkdir "$work/other home"
       faketime -f +400d make release' >"$work/other-release.log" 2>&1) ||
   { cat "$work/other-release.log"; echo "the other builder's release failed"; exit 1; }
 if ! diff -r -q "$dist" "$clone/dist"; then
-  diffoscope --text "$work/diffoscope.txt" "$dist" "$clone/dist" >/dev/null 2>&1 || true
+  diffoscope --exclude-directory-metadata=yes --text "$work/diffoscope.txt" \
+    "$dist" "$clone/dist" >/dev/null 2>&1 || true
   head -n 200 "$work/diffoscope.txt"
   echo "the release of the last commit made by another builder differs from" \
     "$dist (all of diffoscope's report: $work/diffoscope.txt)"
