@@ -14,4 +14,6 @@ if(CONTO_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CONTO_WINE})
   endif()
 endif()
+# A Windows program is no ELF file: static alone.
+set(CONTO_STATIC_PIE OFF)
 include(${CMAKE_CURRENT_LIST_DIR}/cross.cmake)

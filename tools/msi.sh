@@ -7,9 +7,9 @@
 # place of wixl's random one. Its GUIDs are derived from the version and the
 # architecture: the same commit gives the same ones, a new version new
 # product and package codes, and the upgrade code stays for an architecture.
-# Both tools write the time they run into the file: they run at
-# SOURCE_DATE_EPOCH under faketime, and the files' own times in the cabinet
-# are the stage's.
+# Both tools write the time they run into the file: they run under faketime
+# with the clock stopped at SOURCE_DATE_EPOCH, however long they take, and the
+# files' own times in the cabinet are the stage's.
 # Usage: msi.sh DIST NAME SOURCE STAGE PROCESSOR [VERSION]
 #   SOURCE: the source tree (a clone of the commit released); PROCESSOR: the
 #   toolchain file's CMAKE_SYSTEM_PROCESSOR; VERSION: the changelog's by
@@ -33,9 +33,10 @@ guid() {
 }
 
 # at_commit_time COMMAND...: COMMAND with the clock stopped at
-# SOURCE_DATE_EPOCH.
+# SOURCE_DATE_EPOCH: faketime's absolute time given as is (-f, no @) stands
+# still, where its plain form starts there and runs on.
 at_commit_time() {
-  TZ=UTC faketime "$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')" "$@"
+  TZ=UTC faketime -f "$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')" "$@"
 }
 
 # wixl finds the files by their names, in the folder where it runs.

@@ -4,12 +4,21 @@
 # for this machine's architecture and for each Linux target of
 # cmake/toolchains/ (tools/targets.sh), cross-built by dpkg-buildpackage; a
 # static binary archive conto-VERSION-ARCH.tar.gz for each of them (the
-# program, both manual pages, the README and the licence); the same static
-# program with its manual pages in conto-VERSION-1.RPMARCH.rpm for the
-# architectures that rpm-based distributions ship (tools/rpm.sh); for each
-# Windows target, conto-VERSION-windows-PROCESSOR.zip (conto.exe, README.txt
-# and LICENSE.txt with CRLF line ends) and an installer of the same files,
-# conto-VERSION-windows-PROCESSOR.msi (tools/msi.sh); and SHA256SUMS.
+# program, both manual pages, the README, the licence and NOTICES); the same
+# static program with its manual pages, licence and notices in
+# conto-VERSION-1.RPMARCH.rpm for the architectures that rpm-based
+# distributions ship (tools/rpm.sh); for each Windows target,
+# conto-VERSION-windows-PROCESSOR.zip (conto.exe, README.txt, LICENSE.txt and
+# NOTICES.txt with CRLF line ends) and an installer of the same files,
+# conto-VERSION-windows-PROCESSOR.msi (tools/msi.sh); the source release
+# conto-VERSION.tar.gz, as git archive gives the commit; in DIST/source/, the
+# corresponding source of the libraries whose licence asks for it, as
+# Debian's source packages (tools/corresponding_source.sh); and SHA256SUMS,
+# which lists every other file.
+# Each static program's NOTICES name the libraries that its link took, with
+# the exact versions of the packages that provided them here, their licences
+# and copyright files (tools/notices.sh); the static programs are
+# position-independent where the target's C library allows it (cmake/cross.cmake).
 # The same commit gives the same bytes in any folder at any time: time stamps
 # are the last commit's, archive members sorted with fixed owners and modes,
 # binaries stripped and free of the build's paths. (A work tree's files keep
@@ -44,13 +53,13 @@ deb() {
 
 # build_static NAME [CMAKE_FLAG...]: the program built statically in
 # build-release/NAME, installed stripped into the prefix build-release/NAME-root,
-# with no path of the source or build folder in it (release_paths.cmake).
+# with no path of the source or build folder in it (release_build.cmake).
 build_static() {
   local build=$work/$1
   shift
   cmake -S "$repo" -B "$build" -DBUILD_TESTING=OFF -DCONTO_BENCH=OFF \
     "$@" \
-    -DCMAKE_PROJECT_INCLUDE="$repo/tools/release_paths.cmake" >/dev/null
+    -DCMAKE_PROJECT_INCLUDE="$repo/tools/release_build.cmake" >/dev/null
   cmake --build "$build" --parallel "$(nproc)" >/dev/null
   cmake --install "$build" --prefix "$build-root" --strip >/dev/null
 }
@@ -70,17 +79,27 @@ pack() {
   esac
 }
 
+# notices NAME TITLE: the notices of the program built in build-release/NAME
+# under TITLE, and the sources that they offer added to build-release/sources.
+notices() {
+  bash tools/notices.sh sources "$work/$1/conto.map" >>"$work/sources"
+  bash tools/notices.sh text "$work/$1/conto.map" "$2"
+}
+
 # linux ARCH RPMARCH [CMAKE_FLAG...]: the static binary archive for ARCH, and
-# its .rpm unless RPMARCH is empty.
+# its .rpm unless RPMARCH is empty; the notices go with the installed program.
 linux() {
   local arch=$1 rpm_arch=$2 stage=$work/stage/conto-$version-$1
   shift 2
   build_static "$arch" "$@"
+  notices "$arch" "conto $version, the static program for $arch: notices" \
+    >"$work/$arch-root/NOTICES"
   cp -R "$work/$arch-root" "$stage"
   cp README.md LICENSE "$stage/"
   pack "conto-$version-$arch"
   [ -z "$rpm_arch" ] ||
-    bash tools/rpm.sh "$dist" "$repo" "$work/$arch-root" "$rpm_arch"
+    bash tools/rpm.sh "$dist" "$repo" "$work/$arch-root" "$rpm_arch" \
+      "$(bash tools/notices.sh licence "$work/$arch/conto.map")"
 }
 
 # windows TRIPLET: the Windows archive and installer, named by the triplet's
@@ -95,13 +114,17 @@ windows() {
   cp "$work/$name-root/bin/conto.exe" "$stage/"
   sed 's/$/\r/' README.md >"$stage/README.txt"
   sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+  notices "$name" "conto $version, the program for Windows on $processor: notices" |
+    sed 's/$/\r/' >"$stage/NOTICES.txt"
   pack "$name"
   bash tools/msi.sh "$dist" "$name" "$repo" "$stage" "$processor"
 }
 
 native=$(dpkg --print-architecture)
 deb "$native"
-linux "$native" "$(rpm --eval '%{_arch}')" -DCMAKE_EXE_LINKER_FLAGS=-static
+# Static and position-independent, as the cross targets with rcrt1.o are.
+linux "$native" "$(rpm --eval '%{_arch}')" \
+  -DCMAKE_USER_MAKE_RULES_OVERRIDE_CXX="$repo/cmake/static-pie.cmake"
 # A target without a Debian architecture is a Windows one.
 for triplet in $(targets); do
   arch=$(target_fact "$triplet" CONTO_DEBIAN_ARCH)
@@ -114,5 +137,14 @@ for triplet in $(targets); do
     -DCMAKE_TOOLCHAIN_FILE="$toolchains/$triplet.cmake"
 done
 
-(cd "$dist" && sha256sum -- *.deb *.rpm *.tar.gz *.zip *.msi >SHA256SUMS)
-ls -l "$dist"
+# The source release: the commit's files, whatever the user's settings of
+# git would convert or leave out, with the modes that git has.
+git -c tar.umask=022 -c core.autocrlf=false -c core.eol=lf \
+  -c core.attributesFile=/dev/null archive --format=tar \
+  --prefix="conto-$version/" HEAD | gzip -9 -n >"$dist/conto-$version.tar.gz"
+
+mapfile -t sources < <(sort -u "$work/sources")
+bash tools/corresponding_source.sh "$dist/source" "$work/apt" "${sources[@]}"
+
+(cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort | xargs sha256sum >SHA256SUMS)
+ls -l "$dist" "$dist/source"

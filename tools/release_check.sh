@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
-# What `make release` put in DIST, tried as its users would: SHA256SUMS
-# checks every file and names all of them; each static archive and each .deb
-# is unpacked, lintian has nothing to say about the .deb, and the program
-# inside answers the sessions of installed_program.sh (under qemu-user, a
-# .deb's dynamic program against Debian's own libraries of its architecture,
-# as a user's machine has them) and its manual pages render; each .rpm is
-# installed with rpm into a scratch root, answers the sessions there, and
-# `rpm -e` leaves no file of it, and rpmlint has nothing to say about it
-# (packaging/rpmlint.toml). Each Windows archive's program answers the
-# sessions under wine (tools/under_wine.sh), with its texts in CRLF; its
-# installer, run by wine's msiexec, puts the same files in Program Files and
-# their folder on PATH, where `conto` answers them too, takes the place of an
-# older version, and its uninstall leaves nothing behind. Where a Windows target's wine does not start (wine's
-# 32-bit half needs a kernel that runs i386 code), its program is installed
-# and compared, not run, and a line says so. Then the release is made again
-# from the last commit, in a fresh clone in a folder with blanks: every file
-# must be the same bytes. The artefacts are compared with this work tree's
-# files, so it must hold the last commit as it is: commit first.
+# What `make release` put in DIST, tried as its users would. First what each
+# file holds, read without running it (tools/release_contents.sh): the sums,
+# the files, each artefact's contents, versions, machine and ELF type, and the
+# corresponding source. Then each static archive and each .deb is unpacked,
+# lintian has nothing to say about the .deb, and the program inside answers
+# the sessions of installed_program.sh (under qemu-user, a .deb's dynamic
+# program against Debian's own libraries of its architecture, as a user's
+# machine has them) and its manual pages render; each .rpm is installed with
+# rpm into a scratch root, answers the sessions there, and `rpm -e` leaves no
+# file of it, and rpmlint has nothing to say about it (packaging/rpmlint.toml;
+# its suggestion of PIE is silenced only where the target's programs stay
+# EXEC). Each Windows archive's program answers the sessions under wine
+# (tools/under_wine.sh), with its texts in CRLF; its installer, run by wine's
+# msiexec, puts the same files in Program Files and their folder on PATH,
+# where `conto` answers them too, takes the place of an older version, and its
+# uninstall leaves nothing behind. Where a Windows target's wine does not
+# start (wine's 32-bit half needs a kernel that runs i386 code), its program
+# is installed and compared, not run, and a line says so. The source release,
+# unpacked outside any git work tree with no git on PATH, passes `make test`.
+# Then the release is made again from the last commit as another builder
+# would: in a fresh clone in a folder with blanks, a year and more later, on
+# another host name, as another user with another home, in another time zone
+# and locale, with another umask. Every file must be the same bytes;
+# diffoscope shows what differs. (The user and host name are a user
+# namespace's and a UTS namespace's, which unshare makes for root and for
+# other users alike, where the kernel allows unprivileged user namespaces.)
+# The artefacts are compared with this work tree's files, so it must hold the
+# last commit as it is: commit first.
 # Usage: release_check.sh DIST
 set -euo pipefail
 shopt -s inherit_errexit
@@ -28,15 +38,10 @@ dist=$(cd "$1" && pwd)
 rm -rf "$repo/build-release-check"
 work=$repo/build-release-check
 mkdir -p "$work"
+bash "$repo/tools/release_contents.sh" "$dist" "$work/contents"
 source "$repo/tools/installed_program.sh"
 source "$repo/tools/targets.sh"
 version=$(cd "$repo" && dpkg-parsechangelog -SVersion)
-
-(cd "$dist" && sha256sum --quiet -c SHA256SUMS)
-listed=$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort)
-present=$(ls "$dist" | grep -vx SHA256SUMS)
-[ "$listed" = "$present" ] ||
-  { echo "SHA256SUMS lists:" $listed "; $dist has:" $present; exit 1; }
 
 # check_rpm RPMARCH [EMULATOR]: the .rpm of RPMARCH installed into a scratch
 # root, its program answers every session and its manual pages render; removed, it leaves no file there
@@ -68,9 +73,6 @@ check_linux() {
   shift 3
   tar -C "$work" -xzf "$dist/$name.tar.gz"
   check_installed "$work/$name" "$@"
-  for file in README.md LICENSE; do
-    cmp "$repo/$file" "$work/$name/$file"
-  done
   [ -z "$rpm_arch" ] || check_rpm "$rpm_arch" "$@"
   [ -n "$deb_arch" ] || return 0
   dpkg-deb -x "$deb" "$work/deb-$arch"
@@ -105,7 +107,7 @@ has_entry() { wine_run reg query "$1" "/reg:$2" >/dev/null 2>&1; }
 # $work/NAME.
 same_files() {
   local file
-  for file in conto.exe README.txt LICENSE.txt; do
+  for file in conto.exe README.txt LICENSE.txt NOTICES.txt; do
     cmp "$work/$1/$file" "$2/$file"
   done
 }
@@ -182,8 +184,6 @@ check_windows() {
   wine=$(target_fact "$1" CONTO_WINE_PROGRAM)
   PATH=/usr/lib/wine:$PATH "$wine" --version >/dev/null 2>&1 || wine=
   (cd "$work" && unzip -q "$dist/$name.zip")
-  sed 's/$/\r/' "$repo/README.md" | cmp - "$work/$name/README.txt"
-  sed 's/$/\r/' "$repo/LICENSE" | cmp - "$work/$name/LICENSE.txt"
   if [ -n "$wine" ]; then
     check_sessions --crlf bash "$repo/tools/under_wine.sh" "$prefix" \
       "$wine" "$work/$name/conto.exe"
@@ -208,16 +208,52 @@ for triplet in $(targets); do
   echo "release: $triplet's artefacts run"
 done
 
-# rpmlint with its defaults and packaging/rpmlint.toml: no error, no warning.
-said=$(rpmlint -c "$repo/packaging/rpmlint.toml" "$dist"/*.rpm 2>&1) ||
-  { printf '%s\n' "$said"; exit 1; }
+# rpmlint with its defaults and packaging/rpmlint.toml, and its suggestion
+# of PIE silenced for the .rpm files whose programs stay EXEC: no error, no
+# warning.
+exec_rpms=$(for triplet in $(targets); do
+  if [ "$(target_fact "$triplet" CONTO_STATIC_PIE)" = OFF ]; then
+    target_fact "$triplet" CONTO_RPM_ARCH
+  fi
+done | paste -s -d '|')
+printf 'addFilter(r"conto[.](%s): W: position-independent-executable-suggested")\n' \
+  "$exec_rpms" >"$work/rpmlintrc"
+said=$(rpmlint -c "$repo/packaging/rpmlint.toml" -r "$work/rpmlintrc" \
+  "$dist"/*.rpm 2>&1) || { printf '%s\n' "$said"; exit 1; }
 grep -q ' 0 errors, 0 warnings,' <<<"$said" || { printf '%s\n' "$said"; exit 1; }
 
-# The same release again, from the last commit, in a fresh clone elsewhere.
+# The source release where no git repository is, and no git: make test.
+outside=$(mktemp -d)
+trap 'rm -rf "$outside"' EXIT
+mkdir "$outside/bin"
+printf '#!/bin/sh\necho "git: not in the source release" >&2\nexit 127\n' \
+  >"$outside/bin/git"
+chmod +x "$outside/bin/git"
+tar -C "$outside" -xzf "$dist/conto-$version.tar.gz"
+(cd "$outside/conto-$version" && GIT_CEILING_DIRECTORIES=$outside \
+  PATH=$outside/bin:$PATH make test >"$outside/make-test.log" 2>&1) ||
+  { cat "$outside/make-test.log"; echo "the source release fails make test"; exit 1; }
+echo "release: conto-$version.tar.gz passes make test without git"
+
+# The same release again, from the last commit, by another builder: the
+# namespaces' root names the host, then hands over to user 4242.
 clone="$work/the other clone/conto"
 git clone -q --no-checkout "$repo" "$clone"
 git -C "$clone" checkout -q --detach "$(git -C "$repo" rev-parse HEAD)"
-(cd "$clone" && make release >/dev/null)
-diff -r -q "$dist" "$clone/dist" ||
-  { echo "the release of the last commit made elsewhere differs from $dist"; exit 1; }
-echo "release: every artefact runs, and the same commit makes the same bytes elsewhere"
+mkdir "$work/other home"
+(cd "$clone" && umask 077 && HOME="$work/other home" USER=builder \
+  LOGNAME=builder TZ=Pacific/Kiritimati LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+  unshare --user --map-root-user --uts sh -c 'hostname other-builder &&
+    exec unshare --user --map-user=4242 --map-group=4242 \
+      faketime -f +400d make release' >"$work/other-release.log" 2>&1) ||
+  { cat "$work/other-release.log"; echo "the other builder's release failed"; exit 1; }
+if ! diff -r -q "$dist" "$clone/dist"; then
+  diffoscope --exclude-directory-metadata=yes --text "$work/diffoscope.txt" \
+    "$dist" "$clone/dist" >/dev/null 2>&1 || true
+  head -n 200 "$work/diffoscope.txt"
+  echo "the release of the last commit made by another builder differs from" \
+    "$dist (all of diffoscope's report: $work/diffoscope.txt)"
+  exit 1
+fi
+echo "release: every artefact runs, and the same commit makes the same bytes" \
+  "elsewhere, later, by another user on another host"

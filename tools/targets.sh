@@ -12,6 +12,12 @@
 #   CONTO_WINE_PROGRAM the wine program that runs it, for Windows;
 #   CONTO_DEB          OFF where Debian's archive has no libraries of its
 #                      architecture: no .deb then;
+#   CONTO_STATIC_PIE   OFF where its C library has no start file for a static
+#                      position-independent program (rcrt1.o), with the
+#                      reason: its static programs are then ELF type EXEC,
+#                      elsewhere DYN without an interpreter (-static-pie);
+#   CONTO_MACHINE      the machine its programs are for, as
+#                      tools/release_contents.sh's machine() describes one;
 #   CONTO_VERIFY_UNDER_EMULATOR
 #                      ON where make verify checks it too, under CONTO_QEMU.
 # Adding a target is adding its file: the presets, the Makefile, .ci/run and

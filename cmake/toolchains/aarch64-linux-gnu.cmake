@@ -1,5 +1,6 @@
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CONTO_TRIPLET aarch64-linux-gnu)
+set(CONTO_MACHINE ELF64, little endian, AArch64)
 set(CONTO_DEBIAN_ARCH arm64)
 set(CONTO_RPM_ARCH aarch64)
 set(CONTO_PACKAGES g++-aarch64-linux-gnu qemu-user)
