@@ -107,7 +107,7 @@ linux() {
 windows() {
   local processor name stage
   processor=$(target_fact "$1" CMAKE_SYSTEM_PROCESSOR)
-  name=conto-$version-windows-$processor
+  name=$(windows_name "$1" "$version")
   stage=$work/stage/$name
   build_static "$name" -DCMAKE_TOOLCHAIN_FILE="$toolchains/$1.cmake"
   mkdir "$stage"
@@ -125,17 +125,14 @@ deb "$native"
 # Static and position-independent, as the cross targets with rcrt1.o are.
 linux "$native" "$(rpm --eval '%{_arch}')" \
   -DCMAKE_USER_MAKE_RULES_OVERRIDE_CXX="$repo/cmake/static-pie.cmake"
-# A target without a Debian architecture is a Windows one.
-for triplet in $(targets); do
-  arch=$(target_fact "$triplet" CONTO_DEBIAN_ARCH)
-  if [ -z "$arch" ]; then
-    windows "$triplet"
-    continue
-  fi
-  [ -z "$(deb_arch "$triplet")" ] || deb "$arch"
-  linux "$arch" "$(target_fact "$triplet" CONTO_RPM_ARCH)" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchains/$triplet.cmake"
-done
+# linux_target TRIPLET ARCH: a Linux target's .deb where it has one, its
+# archive and its .rpm.
+linux_target() {
+  [ -z "$(deb_arch "$1")" ] || deb "$2"
+  linux "$2" "$(target_fact "$1" CONTO_RPM_ARCH)" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchains/$1.cmake"
+}
+each_target windows linux_target
 
 # The source release: the commit's files, whatever the user's settings of
 # git would convert or leave out, with the modes that git has.

@@ -180,7 +180,7 @@ check_windows() {
   local processor name wine
   processor=$(target_fact "$1" CMAKE_SYSTEM_PROCESSOR)
   prefix=$work/wine-$processor
-  name=conto-$version-windows-$processor
+  name=$(windows_name "$1" "$version")
   wine=$(target_fact "$1" CONTO_WINE_PROGRAM)
   PATH=/usr/lib/wine:$PATH "$wine" --version >/dev/null 2>&1 || wine=
   (cd "$work" && unzip -q "$dist/$name.zip")
@@ -191,22 +191,19 @@ check_windows() {
     echo "release: no wine starts $1's programs here: $name is not run"
   fi
   check_msi "$name" "$processor" "$wine"
+  echo "release: $1's artefacts run"
 }
 
 native=$(dpkg --print-architecture)
 check_linux "$native" "$native" "$(rpm --eval '%{_arch}')"
-# A target without a Debian architecture is a Windows one.
-for triplet in $(targets); do
-  arch=$(target_fact "$triplet" CONTO_DEBIAN_ARCH)
-  if [ -z "$arch" ]; then
-    check_windows "$triplet"
-  else
-    check_linux "$arch" "$(deb_arch "$triplet")" \
-      "$(target_fact "$triplet" CONTO_RPM_ARCH)" \
-      "$(target_fact "$triplet" CONTO_QEMU)"
-  fi
-  echo "release: $triplet's artefacts run"
-done
+# check_linux_target TRIPLET ARCH: a Linux target's artefacts, its programs
+# under its emulator.
+check_linux_target() {
+  check_linux "$2" "$(deb_arch "$1")" "$(target_fact "$1" CONTO_RPM_ARCH)" \
+    "$(target_fact "$1" CONTO_QEMU)"
+  echo "release: $1's artefacts run"
+}
+each_target check_windows check_linux_target
 
 # rpmlint with its defaults and packaging/rpmlint.toml, and its suggestion
 # of PIE silenced for the .rpm files whose programs stay EXEC: no error, no

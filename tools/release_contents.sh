@@ -183,10 +183,9 @@ linux() {
 
 # windows TRIPLET: the zip and the installer of a Windows target.
 windows() {
-  local processor name expected folder
-  processor=$(target_fact "$1" CMAKE_SYSTEM_PROCESSOR)
+  local name expected folder
   expected=$(target_fact "$1" CONTO_MACHINE)
-  name=conto-$version-windows-$processor
+  name=$(windows_name "$1" "$version")
   target=$work/$name
   mkdir -p "$target/zip" "$target/msi"
   (cd "$target/zip" && unzip -q "$dist/$name.zip")
@@ -212,42 +211,42 @@ windows() {
     fail "$name's program is for $(machine "$target/program.zip"), not $expected"
 }
 
+# windows_names TRIPLET, linux_names TRIPLET ARCH: the files of a target.
+windows_names() {
+  local name
+  name=$(windows_name "$1" "$version")
+  echo "$name.zip"
+  echo "$name.msi"
+}
+linux_names() {
+  local rpm_arch
+  [ -z "$(deb_arch "$1")" ] || echo "conto_${version}_$2.deb"
+  echo "conto-$version-$2.tar.gz"
+  rpm_arch=$(target_fact "$1" CONTO_RPM_ARCH)
+  [ -z "$rpm_arch" ] || echo "conto-$version-1.$rpm_arch.rpm"
+}
+
 # The file names that the targets and the version give, beside source/.
 expected_names() {
-  local triplet arch rpm_arch
   echo "conto-$version.tar.gz"
   echo "conto_${version}_$native.deb"
   echo "conto-$version-$native.tar.gz"
   echo "conto-$version-1.$(rpm --eval '%{_arch}').rpm"
-  for triplet in $(targets); do
-    arch=$(target_fact "$triplet" CONTO_DEBIAN_ARCH)
-    if [ -z "$arch" ]; then
-      echo "conto-$version-windows-$(target_fact "$triplet" CMAKE_SYSTEM_PROCESSOR).zip"
-      echo "conto-$version-windows-$(target_fact "$triplet" CMAKE_SYSTEM_PROCESSOR).msi"
-      continue
-    fi
-    [ -z "$(deb_arch "$triplet")" ] || echo "conto_${version}_$arch.deb"
-    echo "conto-$version-$arch.tar.gz"
-    rpm_arch=$(target_fact "$triplet" CONTO_RPM_ARCH)
-    [ -z "$rpm_arch" ] || echo "conto-$version-1.$rpm_arch.rpm"
-  done
+  each_target windows_names linux_names
 }
 [ "$(grep -v '^source/' <<<"$present")" = "$(expected_names | sort)" ] ||
   fail "$dist does not hold the files of version $version:" \
     "$(diff <(expected_names | sort) <(grep -v '^source/' <<<"$present") || true)"
 
+# linux_target TRIPLET ARCH: linux for a target, by its facts.
+linux_target() {
+  linux "$2" "$(target_fact "$1" CONTO_RPM_ARCH)" "$(deb_arch "$1")" \
+    "$(target_fact "$1" CONTO_MACHINE)" "$(target_fact "$1" CONTO_STATIC_PIE)"
+}
 # This machine's own programs are of its architecture: dpkg's is.
-linux "$native" "$(rpm --eval '%{_arch}')" "$native" "$(machine "$(command -v dpkg)")" ON
-for triplet in $(targets); do
-  arch=$(target_fact "$triplet" CONTO_DEBIAN_ARCH)
-  if [ -z "$arch" ]; then
-    windows "$triplet"
-  else
-    linux "$arch" "$(target_fact "$triplet" CONTO_RPM_ARCH)" \
-      "$(deb_arch "$triplet")" "$(target_fact "$triplet" CONTO_MACHINE)" \
-      "$(target_fact "$triplet" CONTO_STATIC_PIE)"
-  fi
-done
+linux "$native" "$(rpm --eval '%{_arch}')" "$native" \
+  "$(machine "$(command -v dpkg)")" ON
+each_target windows linux_target
 
 # source/: the source packages that the notices offer, and the files that
 # each of their .dsc names, nothing else; those that the archive did not give

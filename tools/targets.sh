@@ -38,6 +38,23 @@ target_fact() {
   sed -n "s/^set($2 \(.*\))\$/\1/p" "$toolchains/$1.cmake"
 }
 
+# each_target WINDOWS LINUX: runs WINDOWS TRIPLET for each target without a
+# Debian architecture, a Windows one, and LINUX TRIPLET ARCH for each other,
+# ARCH being its Debian architecture.
+each_target() {
+  local triplet arch
+  for triplet in $(targets); do
+    arch=$(target_fact "$triplet" CONTO_DEBIAN_ARCH)
+    if [ -z "$arch" ]; then "$1" "$triplet"; else "$2" "$triplet" "$arch"; fi
+  done
+}
+
+# windows_name TRIPLET VERSION: the name, without its extension, of a Windows
+# target's zip and installer, which tell it by its processor.
+windows_name() {
+  echo "conto-$2-windows-$(target_fact "$1" CMAKE_SYSTEM_PROCESSOR)"
+}
+
 # deb_arch TRIPLET: the Debian architecture that a release makes TRIPLET's
 # .deb for; empty when it makes none.
 deb_arch() {
