@@ -105,6 +105,14 @@ machine() {
   fi
 }
 
+# is_machine WHAT PROGRAM EXPECTED: WHAT's PROGRAM is for the machine
+# EXPECTED.
+is_machine() {
+  local found
+  found=$(machine "$2")
+  [ "$found" = "$3" ] || fail "$1's program is for $found, not $3"
+}
+
 # elf_type PROGRAM: its ELF type, and whether it asks for an interpreter.
 elf_type() {
   local type
@@ -171,12 +179,10 @@ linux() {
     is_version "$deb" "$(dpkg-deb -f "$dist/$deb" Version)"
     [ "$(dpkg-deb -f "$dist/$deb" Architecture)" = "$deb_arch" ] ||
       fail "$deb is not for $deb_arch"
-    [ "$(machine "$target/deb-program.deb")" = "$expected" ] ||
-      fail "$deb's program is for $(machine "$target/deb-program.deb"), not $expected"
+    is_machine "$deb" "$target/deb-program.deb" "$expected"
   fi
   for file in program manual manual-it notices; do same_bytes "$file"; done
-  [ "$(machine "$target/program.archive")" = "$expected" ] ||
-    fail "$name's program is for $(machine "$target/program.archive"), not $expected"
+  is_machine "$name" "$target/program.archive" "$expected"
   [ "$(elf_type "$target/program.archive")" = "$type" ] ||
     fail "$name's program is ELF type $(elf_type "$target/program.archive"), not $type"
 }
@@ -207,8 +213,7 @@ windows() {
     "$(notices_version "$target/notices.zip" | tr -d '\r')"
   is_version "$name.msi's ProductVersion" "$(msiinfo export "$dist/$name.msi" \
     Property | tr -d '\r' | sed -n 's/^ProductVersion\t//p')"
-  [ "$(machine "$target/program.zip")" = "$expected" ] ||
-    fail "$name's program is for $(machine "$target/program.zip"), not $expected"
+  is_machine "$name" "$target/program.zip" "$expected"
 }
 
 # windows_names TRIPLET, linux_names TRIPLET ARCH: the files of a target.
