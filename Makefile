@@ -187,18 +187,18 @@ package:
 # The package of the last commit, made in two fresh clones under build-package/:
 # the same bytes from both, nothing for lintian to say, and it runs.
 package-check:
-	@bash tools/package_check.sh build-package
+	@bash release/package_check.sh build-package
 
 # What a release publishes, in dist/: a .deb and a static archive for each
 # Linux architecture, an .rpm for those that rpm-based distributions ship, a
 # .zip and an .msi for each Windows target, and SHA256SUMS.
 release:
-	@bash tools/release.sh dist
+	@bash release/release.sh dist
 
 # Each artefact of dist/ run as its user would run it, and made again from
 # the last commit in another folder: the same bytes.
 release-check:
-	@bash tools/release_check.sh dist
+	@bash release/release_check.sh dist
 
 clean:
 	@rm -rf "$(BUILD)" build-* dist

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, runs the installed program
 # through a short session and renders the installed manual with warnings on.
-# The Debian package has its own check: tools/package_check.sh.
+# The Debian package has its own check: release/package_check.sh.
 # Usage: install_test.sh CMAKE BUILD_DIR
 set -euo pipefail
 cmake=$1

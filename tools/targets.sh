@@ -17,7 +17,7 @@
 #                      reason: its static programs are then ELF type EXEC,
 #                      elsewhere DYN without an interpreter (-static-pie);
 #   CONTO_MACHINE      the machine its programs are for, as
-#                      tools/release_contents.sh's machine() describes one;
+#                      release/release_contents.sh's machine() describes one;
 #   CONTO_VERIFY_UNDER_EMULATOR
 #                      ON where make verify checks it too, under CONTO_QEMU.
 # Adding a target is adding its file: the presets, the Makefile, .ci/run and

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows installer of one Windows target, DIST/NAME.msi, made by wixl
-# from packaging/conto.wxs with the files of STAGE (those of the target's zip),
+# from release/conto.wxs with the files of STAGE (those of the target's zip),
 # then given what wixl 0.101 cannot write by msibuild: the Environment table
 # with its two actions, which add the program's folder to the system's PATH at
 # install and take it out at uninstall, and a package code of our own in
@@ -45,7 +45,7 @@ at_commit_time() {
   --define "ProductCode=$(guid product "$version" "$arch")" \
   --define "UpgradeCode=$(guid upgrade "$arch")" \
   --define "ComponentGuid=$(guid program "$arch")" \
-  "$source/packaging/conto.wxs")
+  "$source/release/conto.wxs")
 
 # The PATH entry: = sets it at install, - removes it at uninstall, * in the
 # system's environment; [~]; appends INSTALLDIR to what PATH holds.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What `make release` put in DIST, tried as its users would. First what each
-# file holds, read without running it (tools/release_contents.sh): the sums,
+# file holds, read without running it (release/release_contents.sh): the sums,
 # the files, each artefact's contents, versions, machine and ELF type, and the
 # corresponding source. Then each static archive and each .deb is unpacked,
 # lintian has nothing to say about the .deb, and the program inside answers
@@ -8,7 +8,7 @@
 # program against Debian's own libraries of its architecture, as a user's
 # machine has them) and its manual pages render; each .rpm is installed with
 # rpm into a scratch root, answers the sessions there, and `rpm -e` leaves no
-# file of it, and rpmlint has nothing to say about it (packaging/rpmlint.toml;
+# file of it, and rpmlint has nothing to say about it (release/rpmlint.toml;
 # its suggestion of PIE is silenced only where the target's programs stay
 # EXEC). Each Windows archive's program answers the sessions under wine
 # (tools/under_wine.sh), with its texts in CRLF; its installer, run by wine's
@@ -38,7 +38,7 @@ dist=$(cd "$1" && pwd)
 rm -rf "$repo/build-release-check"
 work=$repo/build-release-check
 mkdir -p "$work"
-bash "$repo/tools/release_contents.sh" "$dist" "$work/contents"
+bash "$repo/release/release_contents.sh" "$dist" "$work/contents"
 source "$repo/tools/installed_program.sh"
 source "$repo/tools/targets.sh"
 version=$(cd "$repo" && dpkg-parsechangelog -SVersion)
@@ -77,7 +77,7 @@ check_linux() {
   [ -n "$deb_arch" ] || return 0
   dpkg-deb -x "$deb" "$work/deb-$arch"
   check_installed "$work/deb-$arch/usr" "$@"
-  bash "$repo/tools/lintian_silent.sh" "$deb"
+  bash "$repo/release/lintian_silent.sh" "$deb"
 }
 
 # wine_run PROGRAM [ARG...]: PROGRAM run by wine64 in the wine prefix of the
@@ -161,7 +161,7 @@ check_msi() {
   # there, which its cmd stops at: no sessions after an upgrade.)
   older=$work/$name-older
   mkdir "$older"
-  SOURCE_DATE_EPOCH=0 bash "$repo/tools/msi.sh" "$older" "$name" "$repo" \
+  SOURCE_DATE_EPOCH=0 bash "$repo/release/msi.sh" "$older" "$name" "$repo" \
     "$work/$name" "$2" 0.0.1
   wine_run msiexec /i "$older/$name.msi" /qn
   wine_run msiexec /i "$dist/$name.msi" /qn
@@ -205,7 +205,7 @@ check_linux_target() {
 }
 each_target check_windows check_linux_target
 
-# rpmlint with its defaults and packaging/rpmlint.toml, and its suggestion
+# rpmlint with its defaults and release/rpmlint.toml, and its suggestion
 # of PIE silenced for the .rpm files whose programs stay EXEC: no error, no
 # warning.
 exec_rpms=$(for triplet in $(targets); do
@@ -215,7 +215,7 @@ exec_rpms=$(for triplet in $(targets); do
 done | paste -s -d '|')
 printf 'addFilter(r"conto[.](%s): W: position-independent-executable-suggested")\n' \
   "$exec_rpms" >"$work/rpmlintrc"
-said=$(rpmlint -c "$repo/packaging/rpmlint.toml" -r "$work/rpmlintrc" \
+said=$(rpmlint -c "$repo/release/rpmlint.toml" -r "$work/rpmlintrc" \
   "$dist"/*.rpm 2>&1) || { printf '%s\n' "$said"; exit 1; }
 grep -q ' 0 errors, 0 warnings,' <<<"$said" || { printf '%s\n' "$said"; exit 1; }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What `make release` put in DIST, read without running anything, for
-# tools/release_check.sh: SHA256SUMS checks every other file, in the strict
+# release/release_check.sh: SHA256SUMS checks every other file, in the strict
 # form, and lists all of them; DIST holds exactly the files that the targets
 # (tools/targets.sh) and the changelog's version name, and in source/ the
 # Debian source packages that the notices offer, with every file that each

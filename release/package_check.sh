@@ -72,7 +72,7 @@ mkdir "$work/source"
 (cd "$work/source" && dpkg-source -b "$other_clone" >/dev/null)
 dsc=$(echo "$work"/source/conto_*.dsc)
 
-bash "$repo/tools/lintian_silent.sh" "$deb" "$dsc"
+bash "$repo/release/lintian_silent.sh" "$deb" "$dsc"
 
 # One version everywhere: the project's, the changelog's and the package's.
 version=$(sed -n 's/^project(conto VERSION \([^ ]*\) .*/\1/p' \

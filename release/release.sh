@@ -7,17 +7,17 @@
 # program, both manual pages, the README, the licence and NOTICES); the same
 # static program with its manual pages, licence and notices in
 # conto-VERSION-1.RPMARCH.rpm for the architectures that rpm-based
-# distributions ship (tools/rpm.sh); for each Windows target,
+# distributions ship (release/rpm.sh); for each Windows target,
 # conto-VERSION-windows-PROCESSOR.zip (conto.exe, README.txt, LICENSE.txt and
 # NOTICES.txt with CRLF line ends) and an installer of the same files,
-# conto-VERSION-windows-PROCESSOR.msi (tools/msi.sh); the source release
+# conto-VERSION-windows-PROCESSOR.msi (release/msi.sh); the source release
 # conto-VERSION.tar.gz, as git archive gives the commit; in DIST/source/, the
 # corresponding source of the libraries whose licence asks for it, as
-# Debian's source packages (tools/corresponding_source.sh); and SHA256SUMS,
+# Debian's source packages (release/corresponding_source.sh); and SHA256SUMS,
 # which lists every other file.
 # Each static program's NOTICES name the libraries that its link took, with
 # the exact versions of the packages that provided them here, their licences
-# and copyright files (tools/notices.sh); the static programs are
+# and copyright files (release/notices.sh); the static programs are
 # position-independent where the target's C library allows it (cmake/cross.cmake).
 # The same commit gives the same bytes in any folder at any time: time stamps
 # are the last commit's, archive members sorted with fixed owners and modes,
@@ -59,7 +59,7 @@ build_static() {
   shift
   cmake -S "$repo" -B "$build" -DBUILD_TESTING=OFF -DCONTO_BENCH=OFF \
     "$@" \
-    -DCMAKE_PROJECT_INCLUDE="$repo/tools/release_build.cmake" >/dev/null
+    -DCMAKE_PROJECT_INCLUDE="$repo/release/release_build.cmake" >/dev/null
   cmake --build "$build" --parallel "$(nproc)" >/dev/null
   cmake --install "$build" --prefix "$build-root" --strip >/dev/null
 }
@@ -82,8 +82,8 @@ pack() {
 # notices NAME TITLE: the notices of the program built in build-release/NAME
 # under TITLE, and the sources that they offer added to build-release/sources.
 notices() {
-  bash tools/notices.sh sources "$work/$1/conto.map" >>"$work/sources"
-  bash tools/notices.sh text "$work/$1/conto.map" "$2"
+  bash release/notices.sh sources "$work/$1/conto.map" >>"$work/sources"
+  bash release/notices.sh text "$work/$1/conto.map" "$2"
 }
 
 # linux ARCH RPMARCH [CMAKE_FLAG...]: the static binary archive for ARCH, and
@@ -98,8 +98,8 @@ linux() {
   cp README.md LICENSE "$stage/"
   pack "conto-$version-$arch"
   [ -z "$rpm_arch" ] ||
-    bash tools/rpm.sh "$dist" "$repo" "$work/$arch-root" "$rpm_arch" \
-      "$(bash tools/notices.sh licence "$work/$arch/conto.map")"
+    bash release/rpm.sh "$dist" "$repo" "$work/$arch-root" "$rpm_arch" \
+      "$(bash release/notices.sh licence "$work/$arch/conto.map")"
 }
 
 # windows TRIPLET: the Windows archive and installer, named by the triplet's
@@ -117,7 +117,7 @@ windows() {
   notices "$name" "conto $version, the program for Windows on $processor: notices" |
     sed 's/$/\r/' >"$stage/NOTICES.txt"
   pack "$name"
-  bash tools/msi.sh "$dist" "$name" "$repo" "$stage" "$processor"
+  bash release/msi.sh "$dist" "$name" "$repo" "$stage" "$processor"
 }
 
 native=$(dpkg --print-architecture)
@@ -141,7 +141,7 @@ git -c tar.umask=022 -c core.autocrlf=false -c core.eol=lf \
   --prefix="conto-$version/" HEAD | gzip -9 -n >"$dist/conto-$version.tar.gz"
 
 mapfile -t sources < <(sort -u "$work/sources")
-bash tools/corresponding_source.sh "$dist/source" "$work/apt" "${sources[@]}"
+bash release/corresponding_source.sh "$dist/source" "$work/apt" "${sources[@]}"
 
 (cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort | xargs sha256sum >SHA256SUMS)
 ls -l "$dist" "$dist/source"

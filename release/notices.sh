@@ -2,7 +2,7 @@
 # What a static program of the release carries of other people's code, found
 # from the linker's map of it (MAP): each file that the link took, by the
 # Debian package that provided it on this machine (dpkg -S), with that
-# package's exact version, its licence (packaging/licences) and its copyright
+# package's exact version, its licence (release/licences) and its copyright
 # file. Written to standard output, as one of:
 #   text MAP TITLE  the program's notices, headed by TITLE: each package, its
 #                   licence and copyright file, then the full text of each
@@ -12,13 +12,13 @@
 #   sources MAP     the Debian source packages whose source the licences ask
 #                   to be offered, as SOURCE=VERSION, one a line.
 # A linked file that no package provides (dpkg-query says which), or a
-# package that packaging/licences does not name, stops it.
+# package that release/licences does not name, stops it.
 # Usage: notices.sh text|licence|sources MAP [TITLE]
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
 what=$1 map=$2
-table=$(dirname "$0")/../packaging/licences
+table=$(dirname "$0")/licences
 
 # linked_packages: each package that provided a file the link took, as
 # NAME:ARCH or NAME, one a line, sorted. Archive members stand as
@@ -31,7 +31,7 @@ linked_packages() {
   dpkg-query -S "${files[@]}" | sed 's/: .*//' | sort -u
 }
 
-# licence_of PACKAGE: its line of packaging/licences, fields separated by
+# licence_of PACKAGE: its line of release/licences, fields separated by
 # tabs.
 licence_of() {
   local pattern line
@@ -42,7 +42,7 @@ licence_of() {
       return
     fi
   done < <(grep -v '^#' "$table" | sed 's/ | /\t/g')
-  echo "notices.sh: packaging/licences names no licence for ${1%%:*}" >&2
+  echo "notices.sh: release/licences names no licence for ${1%%:*}" >&2
   return 1
 }
 
