@@ -105,12 +105,19 @@ check: lint test $(CHECK_PRESETS)
 	@echo "check: clean on g++ and clang++ with libstdc++ and libc++," \
 		"cppcheck and clang-format"
 
-# cppcheck clean, and formatted as .clang-format says.
+# cppcheck clean, formatted as .clang-format says, and every shell script
+# (by its extension or its first line) clean by shellcheck, which follows
+# what a script sources.
 lint:
 	@cppcheck --enable=warning,performance,portability --std=c++17 \
 		--error-exitcode=1 --quiet src/
 	@clang-format --dry-run --Werror $(wildcard src/*.cc src/*.h tests/*.cc \
 		tests/*.h fuzz/*.cc bench/*.cc verify/*.cc verify/*.h)
+	@find . \( -name '.*' -o -name 'build*' -o -name dist -o \
+		-name node_modules \) ! -name . ! -name .ci -prune -o -type f -print | \
+		sort | xargs awk 'FNR == 1 { if (FILENAME ~ /\.sh$$/ || \
+		/^#!.*[\/ ](ba)?sh( |$$)/) print FILENAME; nextfile }' | \
+		xargs shellcheck --external-sources --source-path=SCRIPTDIR
 
 $(CHECK_PRESETS):
 	@echo "$@:"

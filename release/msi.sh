@@ -49,6 +49,7 @@ at_commit_time() {
 
 # The PATH entry: = sets it at install, - removes it at uninstall, * in the
 # system's environment; [~]; appends INSTALLDIR to what PATH holds.
+# shellcheck disable=SC2016 # the backquotes are SQL's, for msibuild
 at_commit_time msibuild "$msi" \
   -q 'CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL,
     `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE,

@@ -33,8 +33,8 @@ package() {
     echo "make package left in the clone:" "$left" >&2
     return 1
   fi
-  beside=$(ls -A "$parent" |
-    grep -vxF -e "$(basename "$tree")" -e "$(basename "$build")" || true)
+  beside=$(find "$parent" -mindepth 1 -maxdepth 1 ! -name "$(basename "$tree")" \
+    ! -name "$(basename "$build")" -printf '%f\n')
   if [ -n "$beside" ]; then
     echo "make package wrote beside the clone:" "$beside" >&2
     return 1
@@ -72,7 +72,7 @@ mkdir "$work/source"
 (cd "$work/source" && dpkg-source -b "$other_clone" >/dev/null)
 dsc=$(echo "$work"/source/conto_*.dsc)
 
-bash "$repo/release/lintian_silent.sh" "$deb" "$dsc"
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" "$dsc"
 
 # One version everywhere: the project's, the changelog's and the package's.
 version=$(sed -n 's/^project(conto VERSION \([^ ]*\) .*/\1/p' \
@@ -120,20 +120,23 @@ check_installed "$work/root/usr"
 # /etc/subuid and /etc/subgid), and removes it afterwards: nothing of this
 # machine is installed or changed.
 user=$(id -un)
-grep -q "^$user:" /etc/subuid && grep -q "^$user:" /etc/subgid || {
+if ! grep -q "^$user:" /etc/subuid || ! grep -q "^$user:" /etc/subgid; then
   echo "autopkgtest's unshare runner needs subordinate ids for $user:" \
     "usermod --add-subuids 100000-165535 --add-subgids 100000-165535 $user"
   exit 1
-}
+fi
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-sources=$(ls /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
-  /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+sources=()
+for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+  /etc/apt/sources.list.d/*.sources; do
+  [ ! -f "$file" ] || sources+=("$file")
+done
 # What debian/tests depend on, besides conto itself.
 test_depends=$(sed -n 's/^Depends: //p' "$clone/debian/tests/control" |
   tr -d ' ' | tr ',' '\n' | grep -vx conto | paste -s -d ,)
 mmdebstrap --quiet --variant=minbase \
   --include="apt-utils,dpkg-dev,$test_depends" \
-  "$release" "$work/testbed.tar" $sources >"$work/mmdebstrap.log" 2>&1 ||
+  "$release" "$work/testbed.tar" "${sources[@]}" >"$work/mmdebstrap.log" 2>&1 ||
   { cat "$work/mmdebstrap.log"; exit 1; }
 status=0
 autopkgtest --output-dir "$work/autopkgtest" "$deb" "$dsc" -- unshare \

@@ -1,29 +1,9 @@
 #!/usr/bin/env bash
 # Fills DIST with what a release of the last commit publishes, made in a
-# fresh clone of it in build-release/source: the Debian package
-# for this machine's architecture and for each Linux target of
-# cmake/toolchains/ (tools/targets.sh), cross-built by dpkg-buildpackage; a
-# static binary archive conto-VERSION-ARCH.tar.gz for each of them (the
-# program, both manual pages, the README, the licence and NOTICES); the same
-# static program with its manual pages, licence and notices in
-# conto-VERSION-1.RPMARCH.rpm for the architectures that rpm-based
-# distributions ship (release/rpm.sh); for each Windows target,
-# conto-VERSION-windows-PROCESSOR.zip (conto.exe, README.txt, LICENSE.txt and
-# NOTICES.txt with CRLF line ends) and an installer of the same files,
-# conto-VERSION-windows-PROCESSOR.msi (release/msi.sh); the source release
-# conto-VERSION.tar.gz, as git archive gives the commit; in DIST/source/, the
-# corresponding source of the libraries whose licence asks for it, as
-# Debian's source packages (release/corresponding_source.sh); and SHA256SUMS,
-# which lists every other file.
-# Each static program's NOTICES name the libraries that its link took, with
-# the exact versions of the packages that provided them here, their licences
-# and copyright files (release/notices.sh); the static programs are
-# position-independent where the target's C library allows it (cmake/cross.cmake).
+# fresh clone of it in build-release/source (release/README.md lists it).
 # The same commit gives the same bytes in any folder at any time: time stamps
 # are the last commit's, archive members sorted with fixed owners and modes,
-# binaries stripped and free of the build's paths. (A work tree's files keep
-# their own times where older than the commit, which the .deb would carry.)
-# Uncommitted changes are not looked at: commit first.
+# binaries stripped and free of the build's paths.
 # Usage: release.sh DIST
 set -euo pipefail
 shopt -s inherit_errexit
@@ -89,7 +69,7 @@ notices() {
 # linux ARCH RPMARCH [CMAKE_FLAG...]: the static binary archive for ARCH, and
 # its .rpm unless RPMARCH is empty; the notices go with the installed program.
 linux() {
-  local arch=$1 rpm_arch=$2 stage=$work/stage/conto-$version-$1
+  local arch=$1 rpm_arch=$2 stage=$work/stage/conto-$version-$1 topdir
   shift 2
   build_static "$arch" "$@"
   notices "$arch" "conto $version, the static program for $arch: notices" \
@@ -97,9 +77,18 @@ linux() {
   cp -R "$work/$arch-root" "$stage"
   cp README.md LICENSE "$stage/"
   pack "conto-$version-$arch"
-  [ -z "$rpm_arch" ] ||
-    bash release/rpm.sh "$dist" "$repo" "$work/$arch-root" "$rpm_arch" \
-      "$(bash release/notices.sh licence "$work/$arch/conto.map")"
+  [ -n "$rpm_arch" ] || return 0
+  # rpmbuild's own folders in a scratch folder of the system's: its handling
+  # of documents fails on a path with blanks.
+  topdir=$(mktemp -d)
+  rpmbuild -bb --quiet --target "$rpm_arch" --define "_topdir $topdir" \
+    --define "conto_version $version" --define "conto_root $work/$arch-root" \
+    --define "conto_source $repo" --define "conto_licence $(bash \
+      release/notices.sh licence "$work/$arch/conto.map")" \
+    release/conto.rpmbuild >"$work/$arch-rpm.log" 2>&1 ||
+    { cat "$work/$arch-rpm.log" >&2; exit 1; }
+  mv "$topdir/RPMS/$rpm_arch/conto-$version-1.$rpm_arch.rpm" "$dist/"
+  rm -rf "$topdir"
 }
 
 # windows TRIPLET: the Windows archive and installer, named by the triplet's
@@ -143,5 +132,6 @@ git -c tar.umask=022 -c core.autocrlf=false -c core.eol=lf \
 mapfile -t sources < <(sort -u "$work/sources")
 bash release/corresponding_source.sh "$dist/source" "$work/apt" "${sources[@]}"
 
-(cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort | xargs sha256sum >SHA256SUMS)
+(cd "$dist" && find . -type f | sed 's|^\./||' | sort | xargs sha256sum >"$work/SHA256SUMS")
+mv "$work/SHA256SUMS" "$dist/"
 ls -l "$dist" "$dist/source"

@@ -1,32 +1,8 @@
 #!/usr/bin/env bash
-# What `make release` put in DIST, tried as its users would. First what each
-# file holds, read without running it (release/release_contents.sh): the sums,
-# the files, each artefact's contents, versions, machine and ELF type, and the
-# corresponding source. Then each static archive and each .deb is unpacked,
-# lintian has nothing to say about the .deb, and the program inside answers
-# the sessions of installed_program.sh (under qemu-user, a .deb's dynamic
-# program against Debian's own libraries of its architecture, as a user's
-# machine has them) and its manual pages render; each .rpm is installed with
-# rpm into a scratch root, answers the sessions there, and `rpm -e` leaves no
-# file of it, and rpmlint has nothing to say about it (release/rpmlint.toml;
-# its suggestion of PIE is silenced only where the target's programs stay
-# EXEC). Each Windows archive's program answers the sessions under wine
-# (tools/under_wine.sh), with its texts in CRLF; its installer, run by wine's
-# msiexec, puts the same files in Program Files and their folder on PATH,
-# where `conto` answers them too, takes the place of an older version, and its
-# uninstall leaves nothing behind. Where a Windows target's wine does not
-# start (wine's 32-bit half needs a kernel that runs i386 code), its program
-# is installed and compared, not run, and a line says so. The source release,
-# unpacked outside any git work tree with no git on PATH, passes `make test`.
-# Then the release is made again from the last commit as another builder
-# would: in a fresh clone in a folder with blanks, a year and more later, on
-# another host name, as another user with another home, in another time zone
-# and locale, with another umask. Every file must be the same bytes;
-# diffoscope shows what differs. (The user and host name are a user
-# namespace's and a UTS namespace's, which unshare makes for root and for
-# other users alike, where the kernel allows unprivileged user namespaces.)
-# The artefacts are compared with this work tree's files, so it must hold the
-# last commit as it is: commit first.
+# What `make release` put in DIST, tried as its users would
+# (release/README.md tells how), then made again from the last commit by
+# another builder: the same bytes. The artefacts are compared with this work
+# tree's files, so it must hold the last commit as it is.
 # Usage: release_check.sh DIST
 set -euo pipefail
 shopt -s inherit_errexit
@@ -44,10 +20,8 @@ source "$repo/tools/targets.sh"
 version=$(cd "$repo" && dpkg-parsechangelog -SVersion)
 
 # check_rpm RPMARCH [EMULATOR]: the .rpm of RPMARCH installed into a scratch
-# root, its program answers every session and its manual pages render; removed, it leaves no file there
-# but rpm's database, nor any folder of its own (the folders that it shares
-# with the system, such as usr/bin, are the system's filesystem package's).
-# (--force-debian: Debian's rpm would otherwise say to use apt instead.)
+# root answers every session; removed, it leaves no file there but rpm's
+# database. (--force-debian: Debian's rpm would otherwise say to use apt.)
 check_rpm() {
   local arch=$1 root=$work/rpm-$1
   mkdir -p "$root"
@@ -77,7 +51,7 @@ check_linux() {
   [ -n "$deb_arch" ] || return 0
   dpkg-deb -x "$deb" "$work/deb-$arch"
   check_installed "$work/deb-$arch/usr" "$@"
-  bash "$repo/release/lintian_silent.sh" "$deb"
+  lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb"
 }
 
 # wine_run PROGRAM [ARG...]: PROGRAM run by wine64 in the wine prefix of the
@@ -95,7 +69,7 @@ system_path() {
 
 # uninstall_entry MSI: the registry key of the installer's uninstall entry.
 uninstall_entry() {
-  printf '%s' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\'
+  printf '%s%s' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' "\\"
   msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'
 }
 

@@ -34,8 +34,9 @@ for program in "$@"; do
     awk '$7 == "UND" { name = $8; sub(/@.*/, "", name); print name }' |
     sort -u)
 
-  grep -q 'Type: *DYN' <<<"$header" && grep -q 'FLAGS_1.*PIE' <<<"$dynamic" ||
+  if ! grep -q 'Type: *DYN' <<<"$header" || ! grep -q 'FLAGS_1.*PIE' <<<"$dynamic"; then
     fail "$program" "not a position independent executable"
+  fi
   grep -q GNU_RELRO <<<"$segments" ||
     fail "$program" "no read-only relocations (RELRO)"
   grep -qE 'BIND_NOW|FLAGS_1.* NOW' <<<"$dynamic" ||

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by whatever checks an installed or released program (the install
 # test, debian/tests, package and release checks): check_installed runs an
 # installed conto through a few sessions, comparing every byte it writes and
@@ -28,6 +29,7 @@ fill() {
 # its input, and the exit status and standard error expected; the caller
 # writes the standard output expected to $expected. An INPUT of / stands for
 # a directory.
+: "${work:?a scratch folder, which the caller names}"
 mkdir -p "$work/sessions"
 sessions=()
 session() {
