@@ -1,11 +1,6 @@
 #!/usr/bin/env bash
-# The Debian package of the last commit: built by `make package` in two fresh
-# clones, in folders of different names, one after the other, with and
-# without its tests, it must come out byte for byte the same; lintian must
-# have nothing at all to say about it or about its source package; what it
-# installs must run and render like the installed build; and its
-# debian/tests must pass under autopkgtest.
-# Uncommitted changes are not looked at.
+# The Debian package of the last commit, checked (release/README.md says
+# how). Uncommitted changes are not looked at.
 # Usage: package_check.sh WORK_DIR (emptied first)
 set -euo pipefail
 shopt -s inherit_errexit
@@ -111,14 +106,11 @@ done
 
 check_installed "$work/root/usr"
 
-# debian/tests against the installed package, as Debian's CI runs them: in a
-# minimal system of this machine's release, made from the archive that its
-# apt sources name, with what autopkgtest needs there to unpack the source
-# and install the package and the tests' dependencies without the network.
-# autopkgtest's unshare runner unpacks it in a folder of its own, in new
-# namespaces, as a mapped user (so the user needs subordinate ids in
-# /etc/subuid and /etc/subgid), and removes it afterwards: nothing of this
-# machine is installed or changed.
+# debian/tests against the installed package, as Debian's CI runs them, in a
+# minimal system of this machine's release with what autopkgtest needs to
+# unpack the source and install the tests' dependencies. Its unshare runner
+# starts it as a mapped user, in a folder of its own that it removes
+# afterwards: nothing of this machine is changed.
 user=$(id -un)
 if ! grep -q "^$user:" /etc/subuid || ! grep -q "^$user:" /etc/subgid; then
   echo "autopkgtest's unshare runner needs subordinate ids for $user:" \
