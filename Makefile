@@ -100,10 +100,13 @@ fuzz:
 		-print_final_stats=1 -artifact_prefix=build-fuzz/ \
 		-dict=build-fuzz/conto.dict build-fuzz/corpus fuzz/corpus
 
-# The quick checks first, then make test, then each of CHECK_PRESETS.
+# The quick checks first, then make test, then each of CHECK_PRESETS, then
+# the release's checkers on faults of their own.
 check: lint test $(CHECK_PRESETS)
-	@echo "check: clean on g++ and clang++ with libstdc++ and libc++," \
-		"cppcheck and clang-format"
+	@bash release/checkers_test.sh
+	@echo "check: clean on g++ and clang++ with libstdc++ and libc++, by" \
+		"cppcheck, clang-format and shellcheck; the release's checkers see" \
+		"their faults"
 
 # cppcheck clean, formatted as .clang-format says, and every shell script
 # (by its extension or its first line) clean by shellcheck, which follows

@@ -1,19 +1,14 @@
 #!/usr/bin/env bash
 # The Windows installer of one Windows target, DIST/NAME.msi, made by wixl
-# from release/conto.wxs with the files of STAGE (those of the target's zip),
-# then given what wixl 0.101 cannot write by msibuild: the Environment table
-# with its two actions, which add the program's folder to the system's PATH at
-# install and take it out at uninstall, and a package code of our own in
-# place of wixl's random one. Its GUIDs are derived from the version and the
-# architecture: the same commit gives the same ones, a new version new
-# product and package codes, and the upgrade code stays for an architecture.
-# Both tools write the time they run into the file: they run under faketime
-# with the clock stopped at SOURCE_DATE_EPOCH, however long they take, and the
-# files' own times in the cabinet are the stage's.
+# from release/conto.wxs with the files of STAGE (the target's zip), then
+# given by msibuild what wixl 0.101 cannot write: the Environment table and
+# its actions, which put the program's folder on the system's PATH and take
+# it away, and a package code of our own. The GUIDs come from the version and
+# the architecture, so the upgrade code stays for an architecture. Both tools
+# write the time into the file: their clock stands at SOURCE_DATE_EPOCH.
 # Usage: msi.sh DIST NAME SOURCE STAGE PROCESSOR [VERSION]
-#   SOURCE: the source tree (a clone of the commit released); PROCESSOR: the
-#   toolchain file's CMAKE_SYSTEM_PROCESSOR; VERSION: the changelog's by
-#   default (release-check makes an older one, to upgrade from).
+#   SOURCE: the source tree; PROCESSOR: the toolchain file's
+#   CMAKE_SYSTEM_PROCESSOR; VERSION: the changelog's by default.
 set -euo pipefail
 dist=$1 name=$2 source=$3 stage=$4
 case $5 in
@@ -33,8 +28,7 @@ guid() {
 }
 
 # at_commit_time COMMAND...: COMMAND with the clock stopped at
-# SOURCE_DATE_EPOCH: faketime's absolute time given as is (-f, no @) stands
-# still, where its plain form starts there and runs on.
+# SOURCE_DATE_EPOCH (faketime -f with no @ stands still).
 at_commit_time() {
   TZ=UTC faketime -f "$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')" "$@"
 }

@@ -109,19 +109,27 @@ windows() {
   bash release/msi.sh "$dist" "$name" "$repo" "$stage" "$processor"
 }
 
+# The .deb files, one at a time in the clone's debian/, while the static
+# programs build on the other core.
 native=$(dpkg --print-architecture)
-deb "$native"
+debs() {
+  deb "$native"
+  for triplet in $(targets); do
+    [ -z "$(deb_arch "$triplet")" ] || deb "$(deb_arch "$triplet")"
+  done
+}
+debs &
+debs_job=$!
+trap 'kill "$debs_job" 2>/dev/null || true' EXIT
 # Static and position-independent, as the cross targets with rcrt1.o are.
 linux "$native" "$(rpm --eval '%{_arch}')" \
   -DCMAKE_USER_MAKE_RULES_OVERRIDE_CXX="$repo/cmake/static-pie.cmake"
-# linux_target TRIPLET ARCH: a Linux target's .deb where it has one, its
-# archive and its .rpm.
 linux_target() {
-  [ -z "$(deb_arch "$1")" ] || deb "$2"
   linux "$2" "$(target_fact "$1" CONTO_RPM_ARCH)" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchains/$1.cmake"
 }
 each_target windows linux_target
+wait "$debs_job"
 
 # The source release: the commit's files, whatever the user's settings of
 # git would convert or leave out, with the modes that git has.

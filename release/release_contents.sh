@@ -2,27 +2,18 @@
 # What `make release` put in DIST, read without running anything: the sums,
 # the names, each artefact's files against the table below, every version
 # shown, each .rpm's License, each program's machine and ELF type, and the
-# sources that the notices offer.
+# sources that the notices offer. Sourced, it only defines the checks, for
+# release/checkers_test.sh to try on small artefacts of its own; each reads
+# $repo, $dist, $work and $version.
 # Usage: release_contents.sh DIST WORK (WORK emptied first)
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
-repo=$(cd "$(dirname "$0")/.." && pwd)
-dist=$(cd "$1" && pwd)
-rm -rf "$2"
-mkdir -p "$2"
-work=$(cd "$2" && pwd)
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$repo/tools/targets.sh"
-version=$(cd "$repo" && dpkg-parsechangelog -SVersion)
-native=$(dpkg --print-architecture)
 
 # On standard error, which a command substitution leaves alone.
 fail() { echo "release-check: $*" >&2; exit 1; }
-
-(cd "$dist" && sha256sum --strict --quiet -c SHA256SUMS)
-present=$(cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort)
-[ "$(sed 's/^[0-9a-f]\{64\}  //' "$dist/SHA256SUMS" | sort)" = "$present" ] ||
-  fail "SHA256SUMS does not list exactly the files of $dist"
 
 # Where each kind of artefact holds each file that a user gets, - where it
 # has none. The .deb's program is its own, linked against Debian's
@@ -77,7 +68,7 @@ same() {
 # is WHAT FOUND EXPECTED: WHAT, found to be FOUND, is EXPECTED.
 is() {
   [ "$2" != "$3" ] || return 0
-  if [[ $3 == *$'\n'* ]]; then fail "$1 differ from those expected:" "$(diff <(echo "$3") <(echo "$2"))"
+  if [[ $2$3 == *$'\n'* ]]; then fail "$1 differ from those expected:" "$(diff <(echo "$3") <(echo "$2"))"
   else fail "$1 is '$2', not '$3'"; fi
 }
 
@@ -190,6 +181,27 @@ windows() {
     "$(target_fact "$1" CONTO_MACHINE)"
 }
 
+# sources: DIST/source holds the source packages that the notices under
+# $work offer, and the files that each of their .dsc names, nothing else;
+# those that the archive did not give named in UNAVAILABLE instead.
+sources() {
+  local offered unavailable expected present
+  offered=$(find "$work" -name "NOTICES*" -exec cat {} + | tr -d "\r" |
+    sed -n 's/^Corresponding source: //p' | tr ' ' '\n' | sort -u |
+    while read -r dsc; do
+      [ -f "$dist/$dsc" ] || fail "the notices offer $dsc, which $dist lacks"
+      echo "$dsc"
+      sed -n '/^Files:/,/^[^ ]/s|^ [0-9a-f]\{32\} [0-9]* |source/|p' "$dist/$dsc"
+    done | sort -u)
+  unavailable=$(sed 's|^\([^:]*\): .*|source/\1|' "$dist/source/UNAVAILABLE" 2>/dev/null || true)
+  [ -z "$unavailable" ] || [ -z "$(comm -13 <(echo "$offered") <(sort <<<"$unavailable"))" ] ||
+    fail "source/UNAVAILABLE names files that no offered .dsc names: $unavailable"
+  expected=$( { comm -23 <(echo "$offered") <(sort <<<"$unavailable")
+    [ -z "$unavailable" ] || echo source/UNAVAILABLE; } | sort)
+  present=$(cd "$dist" && find source -type f | sort)
+  is "the files of $dist/source, which the notices offer," "$present" "$expected"
+}
+
 # windows_names TRIPLET, linux_names TRIPLET ARCH: a target's files.
 windows_names() {
   local name
@@ -204,6 +216,19 @@ linux_names() {
   rpm_arch=$(target_fact "$1" CONTO_RPM_ARCH)
   [ -z "$rpm_arch" ] || echo "conto-$version-1.$rpm_arch.rpm"
 }
+[[ ${BASH_SOURCE[0]} == "$0" ]] || return 0
+dist=$(cd "$1" && pwd)
+rm -rf "$2"
+mkdir -p "$2"
+work=$(cd "$2" && pwd)
+version=$(cd "$repo" && dpkg-parsechangelog -SVersion)
+native=$(dpkg --print-architecture)
+
+(cd "$dist" && sha256sum --strict --quiet -c SHA256SUMS)
+present=$(cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort)
+[ "$(sed 's/^[0-9a-f]\{64\}  //' "$dist/SHA256SUMS" | sort)" = "$present" ] ||
+  fail "SHA256SUMS does not list exactly the files of $dist"
+
 expected=$( { echo "conto-$version.tar.gz"
   echo "conto_${version}_$native.deb"
   echo "conto-$version-$native.tar.gz"
@@ -219,23 +244,6 @@ linux_target() {
 linux "$native" "$(rpm --eval '%{_arch}')" "$native" "$(machine "$(command -v dpkg)")" ON
 each_target windows linux_target
 
-# source/: the source packages that the notices offer, and the files that
-# each of their .dsc names, nothing else; those that the archive did not give
-# named in UNAVAILABLE instead.
-offered=$(cat "$work"/*/notices.* | tr -d '\r' |
-  sed -n 's/^Corresponding source: //p' | tr ' ' '\n' | sort -u |
-  while read -r dsc; do
-    [ -f "$dist/$dsc" ] || fail "the notices offer $dsc, which $dist lacks"
-    echo "$dsc"
-    sed -n '/^Files:/,/^[^ ]/s|^ [0-9a-f]\{32\} [0-9]* |source/|p' "$dist/$dsc"
-  done | sort -u)
-unavailable=$(sed 's|^\([^:]*\): .*|source/\1|' "$dist/source/UNAVAILABLE" 2>/dev/null || true)
-[ -z "$unavailable" ] || [ -z "$(comm -13 <(echo "$offered") <(sort <<<"$unavailable"))" ] ||
-  fail "source/UNAVAILABLE names files that no offered .dsc names: $unavailable"
-expected=$( { comm -23 <(echo "$offered") <(sort <<<"$unavailable")
-  [ -z "$unavailable" ] || echo source/UNAVAILABLE; } | sort)
-[ "$(grep '^source/' <<<"$present")" = "$expected" ] ||
-  fail "$dist/source does not hold exactly the sources that the notices offer:" \
-    "$(diff <(echo "$expected") <(grep '^source/' <<<"$present") || true)"
+sources
 echo "release: every artefact holds what its kind should, of version $version," \
   "each program of its target's machine"

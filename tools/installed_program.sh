@@ -7,12 +7,15 @@
 # Needs $work, a scratch directory, and cmake ($CMAKE, or on PATH), which
 # reads the expected texts from the tests' copy.
 
-# text NAME: the tests' text of that name, each of its lines ended by a
-# newline, or the first choice past the menu (kPrimaSceltaLibera); fails for
+# text NAME...: the tests' texts of those names, each of their lines ended by
+# a newline, or the first choice past the menu (kPrimaSceltaLibera); fails for
 # a name the copy lacks.
 text() {
-  "${CMAKE:-cmake}" -DNAME="$1" \
-    -P "$(dirname "${BASH_SOURCE[0]}")/../cmake/dialogue_texts.cmake"
+  local name
+  for name; do
+    "${CMAKE:-cmake}" -DNAME="$name" \
+      -P "$(dirname "${BASH_SOURCE[0]}")/../cmake/dialogue_texts.cmake" || return
+  done
 }
 
 # fill NAME NUMBER...: the text NAME with each %s replaced by the next of the
@@ -43,26 +46,20 @@ session() {
 
 session withdrawal $'500\n2\n250\n6\n' 0
 {
-  text kDomandaSaldoIniziale
-  text kRigheDelMenu
-  text kDomandaPrelievo
+  text kDomandaSaldoIniziale kRigheDelMenu kDomandaPrelievo
   printf 240
-  text kRigheDelMenu
-  text kCongedo
+  text kRigheDelMenu kCongedo
 } >"$expected"
 # The end of the input says goodbye, as the exit choice does.
 session deposit_counts_balance $'100\n1\n50\n3\n4\n' 0
 {
-  text kDomandaSaldoIniziale
-  text kRigheDelMenu
-  text kDomandaVersamento
+  text kDomandaSaldoIniziale kRigheDelMenu kDomandaVersamento
   fill kVersato 150 50
   text kRigheDelMenu
   fill kConteggio 1 0
   text kRigheDelMenu
   fill kSaldoAttuale 150
-  text kRigheDelMenu
-  text kCongedo
+  text kRigheDelMenu kCongedo
 } >"$expected"
 session refusals "abc
 -4.5
@@ -73,18 +70,10 @@ $(text kPrimaSceltaLibera)
 6
 " 0
 {
-  text kDomandaSaldoIniziale
-  text kRifiutoDelMenu
-  text kDomandaSaldoIniziale
-  text kRigheDelMenu
-  text kRifiutoDelMenu
-  text kRigheDelMenu
+  text kDomandaSaldoIniziale kRifiutoDelMenu kDomandaSaldoIniziale \
+    kRigheDelMenu kRifiutoDelMenu kRigheDelMenu
   fill kAzzerramento 0 -4.5
-  text kRigheDelMenu
-  text kDomandaPrelievo
-  text kRifiutoDelConto
-  text kRigheDelMenu
-  text kCongedo
+  text kRigheDelMenu kDomandaPrelievo kRifiutoDelConto kRigheDelMenu kCongedo
 } >"$expected"
 session input_a_directory / 1 "$(fill kLetturaImpossibile 'Is a directory')
 "

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The release's checkers, tried without a release: first on small artefacts
+# made here that they must pass, then on each fault of the table below, which
+# each must reject with its own message. A checker that lets one through has
+# gone blind. Needs gcc, dpkg-deb and readelf, not rpm or wixl.
+# Usage: checkers_test.sh
+set -euo pipefail
+source "$(dirname "$0")/release_contents.sh"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+version=$(cd "$repo" && dpkg-parsechangelog -SVersion)
+arch=$(dpkg --print-architecture)
+name=conto-$version-$arch
+
+# The README names the targets whose static programs are position-independent.
+readme_pie() {
+  local listed expected
+  listed=$(sed -n 's/.*(position-independent on \([^)]*\)).*/\1/p' "$1" |
+    sed 's/, \| and /\n/g' | sort)
+  expected=$( { echo "$arch"
+    for target in $(targets); do
+      [ -z "$(target_fact "$target" CONTO_DEBIAN_ARCH)" ] ||
+        [ "$(target_fact "$target" CONTO_STATIC_PIE)" = OFF ] ||
+        target_fact "$target" CONTO_DEBIAN_ARCH
+    done; } | sort)
+  is "the README's position-independent targets" "$listed" "$expected"
+}
+
+# release FAULT: in $dist, the archive and the .deb of this machine and the
+# source that their notices offer, with FAULT (none for a sound release).
+release() {
+  local tree=$scratch/$1 page_version=$version
+  dist=$tree/dist
+  mkdir -p "$dist/source" "$tree/$name/bin" "$tree/deb/DEBIAN" \
+    "$tree/deb/usr/bin" "$tree/deb/usr/share/doc/conto"
+  if [ "$1" = interpreter ]; then
+    echo 'int main(void) { return 0; }' | gcc -x c -pie -fPIE -o "$tree/$name/bin/conto" -
+  else
+    echo 'int main(void) { return 0; }' | gcc -x c -static-pie -o "$tree/$name/bin/conto" -
+  fi
+  cp "$tree/$name/bin/conto" "$tree/deb/usr/bin/"
+  for page in man1 it/man1; do
+    [ "$1/$page" != other-version/it/man1 ] || page_version=0.9.0
+    mkdir -p "$tree/$name/share/man/$page" "$tree/deb/usr/share/man/$page"
+    printf '.TH CONTO 1 2026-01-01 "conto %s" "conto"\n' "$page_version" \
+      >"$tree/$name/share/man/$page/conto.1"
+    gzip -9 -n -c "$tree/$name/share/man/$page/conto.1" \
+      >"$tree/deb/usr/share/man/$page/conto.1.gz"
+  done
+  cp "$repo/README.md" "$repo/LICENSE" "$tree/$name/"
+  printf 'conto %s, the static program for %s: notices\n\nCorresponding source: source/glibc_1.dsc\n' \
+    "$version" "$arch" >"$tree/$name/NOTICES"
+  tar -C "$tree" -czf "$dist/$name.tar.gz" "$name"
+  [ "$1" = file-lacking ] || echo copyright >"$tree/deb/usr/share/doc/conto/copyright"
+  echo changelog | gzip -9 -n >"$tree/deb/usr/share/doc/conto/changelog.gz"
+  printf 'Package: conto\nVersion: %s\nArchitecture: %s\nMaintainer: m <m@example.org>\nDescription: d\n' \
+    "$version" "$arch" >"$tree/deb/DEBIAN/control"
+  dpkg-deb --root-owner-group -b "$tree/deb" "$dist/conto_${version}_$arch.deb" >/dev/null
+  echo orig >"$dist/source/glibc_1.orig.tar.xz"
+  [ "$1" = source-missing ] || printf 'Files:\n 0123456789abcdef0123456789abcdef 5 glibc_1.orig.tar.xz\n' \
+    >"$dist/source/glibc_1.dsc"
+}
+
+# checked FAULT: what the checkers say of a release with FAULT.
+checked() {
+  release "$1"
+  work=$scratch/$1/work
+  mkdir "$work"
+  (linux "$arch" '' "$arch" "$(machine "$(command -v dpkg)")" ON && sources) 2>&1
+}
+
+readme_pie "$repo/README.md"
+said=$(checked none) || { echo "$said"; echo "the checkers reject a sound release"; exit 1; }
+
+# FAULT | what the checker must say
+controls="interpreter | the ELF type of $name's program is 'DYN with an interpreter', not 'DYN'
+other-version | the version of $name.tar.gz's manual-it is '0.9.0', not '$version'
+file-lacking | the files of conto_${version}_$arch.deb differ from those expected:
+source-missing | the notices offer source/glibc_1.dsc, which"
+while IFS='|' read -r fault message; do
+  fault=${fault% } message=${message# }
+  if said=$(checked "$fault"); then
+    echo "$fault: the checkers pass it"
+    exit 1
+  fi
+  [[ $said == *"release-check: $message"* ]] ||
+    { echo "$fault: the checkers say, not '$message':"; echo "$said"; exit 1; }
+done <<<"$controls"
+
+# The README's list against the facts, when they differ.
+sed 's/(position-independent on amd64, /(position-independent on /' \
+  "$repo/README.md" >"$scratch/README.md"
+said=$( (readme_pie "$scratch/README.md") 2>&1) &&
+  { echo "a README that leaves out amd64 passes"; exit 1; }
+[[ $said == *"the README's position-independent targets differ"* ]] ||
+  { echo "$said"; exit 1; }
+echo "release checkers: each fault rejected"
