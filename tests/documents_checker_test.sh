@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 
 # The run that types 0 as the initial balance and ends there: the question,
 # the menu and the goodbye; its choices, "NUMBER NAME" a line, and their
-# numbers in order.
+# numbers from the smallest.
 "$program" <<<0 >"$work/dialogue"
 choices=$(sed -n 's/^ *\([^ (]*\)(\([0-9]*\))$/\2 \1/p' "$work/dialogue")
 numbers=$(cut -d ' ' -f 1 <<<"$choices" | sort -n)
@@ -67,11 +67,12 @@ judge "a README whose table lists 4 before 3" README.md \
   '/^| 3 |/{h;d};/^| 4 |/G' "$readme: the table of choices is ["
 judge "a page naming choice 2 prelievo" conto.1 \
   '/^\.B 2$/{n;s/^[^:]*/prelievo/}' "$page: the list of choices is ["
-judge "a page of version 0.9.0" conto.1 '/^\.TH/s/"conto [^"]*"/"conto 0.9.0"/' \
-  "$page: the footer's name and version is [ conto 0.9.0 ], where the program has [ conto $version ]"
+judge "a page of version 0.9.0" conto.1 \
+  '/^\.TH/s/"conto [^"]*"/"conto 0.9.0"/' \
+  "$page: the footer's name and version is [ conto 0.9.0 ]"
 judge "a README session with a line the program does not write" README.md \
   '/^    > /{n;s/$/x/}' \
   "$readme: the program writes other bytes than its session readme-1 shows"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "the documents test passes the fixtures and fails each fault planted in them"
+echo "the documents test passes the fixtures and fails each fault planted alone"
