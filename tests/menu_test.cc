@@ -212,7 +212,8 @@ TEST(FirstFreeChoice, FollowsTheMenu) {
   const std::string last_shown =
       "(" + std::to_string(kPrimaSceltaLibera - 1) + ")\n";
   EXPECT_NE(kRigheDelMenu.find(last_shown), std::string::npos)
-      << kPrimaSceltaLibera;
+      << "the first free choice is " << kPrimaSceltaLibera
+      << ", but the menu does not show the number before it";
 }
 
 class DialogueTest : public testing::TestWithParam<Dialogue> {};
