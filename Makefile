@@ -83,7 +83,8 @@ sanitize:
 # script tests, whose shells and tools it would follow. Any report fails the
 # test it comes from, and shows in its output: valgrind writes on the
 # standard error of the process it watches, so that a program started with
-# its output closed finds it closed.
+# its output closed finds it closed. Two tests are faults that it must report
+# (tests/memcheck_control.cc), and fail where it does not.
 memcheck:
 	@$(call configure,memcheck)
 	@$(call compile,build-memcheck)

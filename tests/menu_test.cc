@@ -205,6 +205,17 @@ const Dialogue kDialogues[] = {
          kCongedo},
 };
 
+// The tests type kPrimaSceltaLibera as the first number past the menu, which
+// choices_out_of_range shows refused; one further past would leave unseen a
+// choice that the program takes but the menu does not show.
+TEST(FirstFreeChoice, FollowsTheMenu) {
+  const std::string last_shown =
+      "(" + std::to_string(kPrimaSceltaLibera - 1) + ")\n";
+  EXPECT_NE(kRigheDelMenu.find(last_shown), std::string::npos)
+      << "the first free choice is " << kPrimaSceltaLibera
+      << ", but the menu does not show the number before it";
+}
+
 class DialogueTest : public testing::TestWithParam<Dialogue> {};
 
 TEST_P(DialogueTest, WritesExactlyTheExpectedText) {

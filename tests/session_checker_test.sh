@@ -2,44 +2,57 @@
 # The session checker that the install test, debian/tests and the package
 # and release checks share (tools/installed_program.sh) passes the built
 # program, and a Windows program's output (CRLF line ends) where told to
-# expect it; and fails a program that writes one byte more than the built
-# one, on standard output or on standard error, that ends with another
-# status, or whose line ends are not the ones expected.
+# expect it; and fails, each with its own reason, a program that writes one
+# byte more than the built one on standard output, one that writes it on
+# standard error, one that ends with another status, and one whose line ends
+# are not the ones expected.
 # Usage: session_checker_test.sh CMAKE PROGRAM
+# shellcheck disable=SC2016 # the rows' scripts expand "$@" as they run
 set -euo pipefail
+# shellcheck disable=SC2034 # installed_program.sh's text reads it
 CMAKE=$1
 program=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# shellcheck disable=SC1091 # a file of its own, checked by itself
 source "$(dirname "$0")/../tools/installed_program.sh"
 
 failures=0
-# judge VERDICT WHAT [--crlf] SCRIPT: the checker passes or fails, as VERDICT
-# says, the program run by the script, which is given it as "$@".
+# judge WHAT REASON [--crlf] SCRIPT: the checker passes the program run by the
+# script, which is given it as "$@", where REASON is "passes"; elsewhere it
+# fails it, and says last the first session's name, the command and REASON.
 judge() {
-  local verdict=$1 what=$2 options=() status=0
+  local what=$1 reason=$2 options=() status=0 last
   shift 2
   if [ "$1" = --crlf ]; then options=(--crlf); shift; fi
   printf '%s\n' "$1" >"$work/wrapper"
   check_sessions "${options[@]}" bash "$work/wrapper" "$program" \
     >"$work/said" 2>&1 || status=$?
-  if [ "$verdict" = passes ] && [ "$status" -ne 0 ]; then
+  if [ "$reason" = passes ]; then
+    [ "$status" -ne 0 ] || return 0
     echo "the checker fails a program that $what:"
-    cat "$work/said"
-    failures=$((failures + 1))
-  elif [ "$verdict" = fails ] && [ "$status" -eq 0 ]; then
-    echo "the checker passes a program that $what"
-    failures=$((failures + 1))
+  else
+    last="withdrawal: bash $work/wrapper $program $reason"
+    [ "$status" -eq 0 ] || [ "$(tail -n 1 "$work/said")" != "$last" ] ||
+      return 0
+    echo "the checker ends with status $status on a program that $what," \
+      "where it fails saying last: $last"
   fi
+  cat "$work/said"
+  failures=$((failures + 1))
 }
-judge passes "is the built one" '"$@"'
-judge passes "writes CRLF line ends, as expected" --crlf \
+first=$work/sessions/withdrawal
+judge "is the built one" passes '"$@"'
+judge "writes CRLF line ends, as expected" passes --crlf \
   '"$@" | sed "s/\$/\r/"; exit "${PIPESTATUS[0]}"'
-judge fails "writes one byte more" '"$@"; status=$?; printf x; exit "$status"'
-judge fails "writes one byte more on standard error" \
+judge "writes one byte more" "wrote other bytes than $first.expected" \
+  '"$@"; status=$?; printf x; exit "$status"'
+judge "writes one byte more on standard error" \
+  "wrote other errors than $first.err" \
   '"$@"; status=$?; printf x >&2; exit "$status"'
-judge fails "ends with another status" '"$@"; exit 2'
-judge fails "writes LF line ends where CRLF are expected" --crlf '"$@"'
+judge "ends with another status" "exited with 2" '"$@"; exit 2'
+judge "writes LF line ends where CRLF are expected" \
+  "wrote other bytes than $first.expected" --crlf '"$@"'
 
 [ "$failures" -eq 0 ] || exit 1
 echo "the session checker passes the program and fails what differs from it"
