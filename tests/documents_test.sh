@@ -67,7 +67,7 @@ check() {
 # same DOCUMENT WHAT SHOWN EXPECTED: the document shows what is expected.
 same() {
   if [ "$3" != "$4" ]; then
-    echo "$1: $2 is [" $3 "], where the program has [" $4 "]"
+    echo "$1: $2 is [ ${3//$'\n'/ } ], where the program has [ ${4//$'\n'/ } ]"
     failures=$((failures + 1))
   fi
 }
@@ -119,7 +119,7 @@ write_readme_session() {
         return 1
       fi
       for ((j = found + 1; j < i; j++)); do
-        [ "${kinds[j]}" = o ] && [ "${shown[j]}" != ... ] || break
+        if [ "${kinds[j]}" != o ] || [ "${shown[j]}" = ... ]; then break; fi
         printf '%s\n' "${shown[j]}" >>"$file.expected"
       done
     fi
@@ -163,9 +163,13 @@ same "$readme" "the table of choices" \
   "$(sed -n 's/^| \([0-9][0-9]*\) |.*/\1/p' "$readme")" "$numbers"
 
 # check_page PAGE NUMBER: checks the page as man renders it: each session,
-# the version, the list of choices and their range.
+# the version, the list of choices and their range. A fault in a page that
+# the build made from man/PATH.in is named by that source, which is what to
+# edit.
 check_page() {
-  local page=$1 label=page-$2 sessions=0 line indent name= file rendered
+  local page=$1 label=page-$2 sessions=0 line indent name='' file rendered
+  local source=$1
+  [[ $1 != */man/* ]] || source=man/${1##*/man/}.in
   rendered=$work/$label.rendered
   LANG=C.UTF-8 MANWIDTH=1000 man -l "$page" >"$rendered"
   while IFS= read -r line || [ -n "$line" ]; do
@@ -175,7 +179,7 @@ check_page() {
         printf '%s\n' "${line#"$indent"}" >>"$file.expected"
         continue
       fi
-      check "$page" "$name" true
+      check "$source" "$name" true
       name=
     fi
     if [[ $line =~ ^(\ +)\$\ (.+)$ ]]; then
@@ -187,18 +191,18 @@ check_page() {
       : >"$file.expected"
     fi
   done <"$rendered"
-  if [ -n "$name" ]; then check "$page" "$name" true; fi
+  if [ -n "$name" ]; then check "$source" "$name" true; fi
   if [ "$sessions" -eq 0 ]; then
-    echo "$page shows no session"
+    echo "$source shows no session"
     failures=$((failures + 1))
   fi
 
-  same "$page" "the footer's name and version" \
+  same "$source" "the footer's name and version" \
     "$(tail -n 1 "$rendered" | awk '{ print $1, $2 }')" "conto $version"
-  same "$page" "the list of choices" \
+  same "$source" "the list of choices" \
     "$(sed -n -E 's/^ {7}([0-9]+) {3}([^ :]+)[ :].*/\1 \2/p' "$rendered")" \
     "$choices"
-  same "$page" "the range of choices" \
+  same "$source" "the range of choices" \
     "$(grep -o -E '(outside|fuori da) [0-9]+ (to|a) [0-9]+' "$rendered" |
       awk '{ print $(NF - 2), $NF }' | sort -u)" "$range"
 }
