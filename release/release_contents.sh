@@ -253,23 +253,28 @@ linux "$native" "$(rpm --eval '%{_arch}')" "$native" \
   "$(machine "$(command -v dpkg)")" ON
 each_target windows linux_target
 
-# source/: the source packages that the notices offer, and the files that
-# each of their .dsc names, nothing else; those that the archive did not give
-# named in UNAVAILABLE instead.
-offered=$(cat "$work"/*/notices.* | tr -d '\r' |
-  sed -n 's/^Corresponding source: //p' | tr ' ' '\n' | sort -u |
-  while read -r dsc; do
+# source/: the source packages that the notices offer, each by its .dsc and
+# that file's SHA-256, complete by the .dsc's checksums, and nothing else;
+# and every program's notices name fast_float, which libstdc++'s parser of
+# floating-point numbers carries into each.
+offers=$(cat "$work"/*/notices.* | tr -d '\r' |
+  sed -n 's/^Corresponding source: \(.*\) SHA-256 \([0-9a-f]*\)$/\1 \2/p' | sort -u)
+offered=$(while read -r dsc sum; do
+    [ -n "$dsc" ] || continue
     [ -f "$dist/$dsc" ] || fail "the notices offer $dsc, which $dist lacks"
+    [ "$(sha256sum <"$dist/$dsc" | cut -d ' ' -f 1)" = "$sum" ] ||
+      fail "the notices offer $dsc by SHA-256 $sum, which it does not have"
+    bash "$repo/release/corresponding_source.sh" check "$dist/$dsc" ||
+      fail "$dsc is not complete"
     echo "$dsc"
     sed -n '/^Files:/,/^[^ ]/s|^ [0-9a-f]\{32\} [0-9]* |source/|p' "$dist/$dsc"
-  done | sort -u)
-unavailable=$(sed 's|^\([^:]*\): .*|source/\1|' "$dist/source/UNAVAILABLE" 2>/dev/null || true)
-[ -z "$unavailable" ] || [ -z "$(comm -13 <(echo "$offered") <(sort <<<"$unavailable"))" ] ||
-  fail "source/UNAVAILABLE names files that no offered .dsc names: $unavailable"
-expected=$( { comm -23 <(echo "$offered") <(sort <<<"$unavailable")
-  [ -z "$unavailable" ] || echo source/UNAVAILABLE; } | sort)
-[ "$(grep '^source/' <<<"$present")" = "$expected" ] ||
+  done <<<"$offers" | sort -u)
+[ "$(grep '^source/' <<<"$present")" = "$offered" ] ||
   fail "$dist/source does not hold exactly the sources that the notices offer:" \
-    "$(diff <(echo "$expected") <(grep '^source/' <<<"$present") || true)"
+    "$(diff <(echo "$offered") <(grep '^source/' <<<"$present") || true)"
+for notices in "$work"/*/notices.*; do
+  grep -q '^== fast_float' "$notices" ||
+    fail "$(readlink "$notices") does not name fast_float"
+done
 echo "release: every artefact holds what its kind should, of version $version," \
   "each program of its target's machine"
