@@ -13,7 +13,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/cross.cmake)
 # sysroot, where the linker finds what the C library's linker scripts name;
 # its start files and libraries are found before gcc's defaults (-B, -L); and
 # the headers are gcc's own, up to its C library's, then the tree's
-# (-nostdinc). A target whose architecture Debian's archive lacks
+# (-nostdinc). The flags quote each folder, whose path may hold blanks. A target whose architecture Debian's archive lacks
 # (CONTO_DEBIAN_LIBRARIES OFF) keeps the cross compiler's own.
 if(CONTO_DEBIAN_LIBRARIES STREQUAL OFF)
   return()
@@ -45,12 +45,12 @@ foreach(folder IN LISTS search)
     set(CMAKE_CXX_FLAGS_INIT "-nostdinc${own}")
     break()
   endif()
-  string(APPEND own " -isystem ${folder}")
+  string(APPEND own " -isystem \"${folder}\"")
 endforeach()
 if(NOT DEFINED CMAKE_CXX_FLAGS_INIT)
   message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not search /usr/${CONTO_TRIPLET}/include")
 endif()
 string(APPEND CMAKE_CXX_FLAGS_INIT
-       " -isystem ${tree}/usr/include/${multiarch} -isystem ${tree}/usr/include")
+       " -isystem \"${tree}/usr/include/${multiarch}\" -isystem \"${tree}/usr/include\"")
 string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT
-       " -B${tree}/usr/lib/${multiarch}/ -L${tree}/usr/lib/${multiarch}")
+       " \"-B${tree}/usr/lib/${multiarch}/\" \"-L${tree}/usr/lib/${multiarch}\"")

@@ -30,11 +30,11 @@ release=$(dirname "$0")
 # "NAME:ARCH ROOT" or "NAME ROOT", one a line, sorted, ROOT being the folder
 # whose var/lib/dpkg knows it: empty for this machine's own. Archive members
 # stand as ARCHIVE(MEMBER) at the start of a line of the map, objects as LOAD
-# lines; conto's own files have relative paths.
+# lines (a path may hold blanks); conto's own files have relative paths.
 linked_packages() {
   local file root
-  { grep -o '^/[^ (]*\.a(' "$map" | sed 's/($//'
-    sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$map"; } | sort -u | xargs realpath -s |
+  { grep -o '^/[^(]*\.a(' "$map" | sed 's/($//'
+    sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$map"; } | sort -u | xargs -d '\n' realpath -s |
     while read -r file; do
       root=$(dirname "$file")
       until [ -f "$root/var/lib/dpkg/status" ]; do root=$(dirname "$root"); done
@@ -51,7 +51,7 @@ packages=$(printf '%s\n' "${!root[@]}" | sort)
 # fields separated by tabs, without the members.
 components() {
   local patterns line member pattern
-  mapfile -t members < <(grep -o '^/[^ (]*\.a([^)]*)' "$map" | sed 's|.*/||' | sort -u)
+  mapfile -t members < <(grep -o '^/[^(]*\.a([^)]*)' "$map" | sed 's|.*/||' | sort -u)
   while IFS=$'\t' read -r patterns line; do
     for pattern in $patterns; do
       for member in "${members[@]}"; do
