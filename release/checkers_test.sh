@@ -26,10 +26,16 @@ readme_pie() {
   is "the README's position-independent targets" "$listed" "$expected"
 }
 
+# A link map of a static program's libraries, as the linker writes it: the
+# C library's start, and libstdc++'s parser of floating-point numbers.
+printf '%s(libc-start.o)\n%s(floating_from_chars.o)\n' \
+  "$(gcc -print-file-name=libc.a)" "$(g++ -print-file-name=libstdc++.a)" \
+  >"$scratch/conto.map"
+
 # release FAULT: in $dist, the archive and the .deb of this machine and the
 # source that their notices offer, with FAULT (none for a sound release).
 release() {
-  local tree=$scratch/$1 page_version=$version
+  local tree=$scratch/$1 page_version=$version source
   dist=$tree/dist
   mkdir -p "$dist/source" "$tree/$name/bin" "$tree/deb/DEBIAN" \
     "$tree/deb/usr/bin" "$tree/deb/usr/share/doc/conto"
@@ -48,17 +54,26 @@ release() {
       >"$tree/deb/usr/share/man/$page/conto.1.gz"
   done
   cp "$repo/README.md" "$repo/LICENSE" "$tree/$name/"
-  printf 'conto %s, the static program for %s: notices\n\nCorresponding source: source/glibc_1.dsc\n' \
-    "$version" "$arch" >"$tree/$name/NOTICES"
+  # The offered source: a .dsc and the one file that it names.
+  source=$(bash "$repo/release/notices.sh" sources "$scratch/conto.map")
+  source=${source%%=*}_${source#*=}
+  echo orig >"$dist/source/$source.orig.tar.xz"
+  printf 'Files:\n %s 5 %s.orig.tar.xz\nChecksums-Sha256:\n %s 5 %s.orig.tar.xz\n' \
+    "$(md5sum <"$dist/source/$source.orig.tar.xz" | cut -d ' ' -f 1)" "$source" \
+    "$(sha256sum <"$dist/source/$source.orig.tar.xz" | cut -d ' ' -f 1)" \
+    "$source" >"$dist/source/$source.dsc"
+  bash "$repo/release/notices.sh" text "$scratch/conto.map" \
+    "conto $version, the static program for $arch: notices" "$dist/source" \
+    >"$tree/$name/NOTICES"
+  [ "$1" != source-missing ] || rm "$dist/source/$source.dsc"
+  [ "$1" != licence-text ] ||
+    sed -i '/^== \/usr\/share\/common-licenses\/LGPL-2.1/,$d' "$tree/$name/NOTICES"
   tar -C "$tree" -czf "$dist/$name.tar.gz" "$name"
   [ "$1" = file-lacking ] || echo copyright >"$tree/deb/usr/share/doc/conto/copyright"
   echo changelog | gzip -9 -n >"$tree/deb/usr/share/doc/conto/changelog.gz"
   printf 'Package: conto\nVersion: %s\nArchitecture: %s\nMaintainer: m <m@example.org>\nDescription: d\n' \
     "$version" "$arch" >"$tree/deb/DEBIAN/control"
   dpkg-deb --root-owner-group -b "$tree/deb" "$dist/conto_${version}_$arch.deb" >/dev/null
-  echo orig >"$dist/source/glibc_1.orig.tar.xz"
-  [ "$1" = source-missing ] || printf 'Files:\n 0123456789abcdef0123456789abcdef 5 glibc_1.orig.tar.xz\n' \
-    >"$dist/source/glibc_1.dsc"
 }
 
 # checked FAULT: what the checkers say of a release with FAULT.
@@ -76,14 +91,15 @@ said=$(checked none) || { echo "$said"; echo "the checkers reject a sound releas
 controls="interpreter | the ELF type of $name's program is 'DYN with an interpreter', not 'DYN'
 other-version | the version of $name.tar.gz's manual-it is '0.9.0', not '$version'
 file-lacking | the files of conto_${version}_$arch.deb differ from those expected:
-source-missing | the notices offer source/glibc_1.dsc, which"
+source-missing | the notices offer source/glibc_
+licence-text | /NOTICES names LGPL-2.1 without its text"
 while IFS='|' read -r fault message; do
   fault=${fault% } message=${message# }
   if said=$(checked "$fault"); then
     echo "$fault: the checkers pass it"
     exit 1
   fi
-  [[ $said == *"release-check: $message"* ]] ||
+  [[ $said == *"$message"* ]] ||
     { echo "$fault: the checkers say, not '$message':"; echo "$said"; exit 1; }
 done <<<"$controls"
 

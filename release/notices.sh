@@ -1,34 +1,65 @@
 #!/usr/bin/env bash
 # What a static program of the release carries of other people's code, found
 # from the linker's map of it (MAP): each file that the link took, by the
-# Debian package that provided it on this machine (dpkg -S), with that
-# package's exact version, its licence (release/licences) and its copyright
-# file. Written to standard output, as one of:
-#   text MAP TITLE  the program's notices, headed by TITLE: each package, its
-#                   licence and copyright file, then the full text of each
+# Debian package that provided it (dpkg -S: this machine's, or the dpkg
+# database of the C library's tree of tools/sysroot.sh that holds the file),
+# with that package's exact version, its licence (release/licences) and its
+# copyright file; and what a linked library carries that its copyright file
+# leaves out (release/components). Written to standard output, as one of:
+#   text MAP TITLE SOURCES
+#                   the program's notices, headed by TITLE: each package, its
+#                   licence and copyright file, each source package offered by
+#                   its .dsc in the folder SOURCES and that file's SHA-256,
+#                   each component with its notice, then the full text of each
 #                   licence that asks for it;
-#   licence MAP     the program's licence as an SPDX expression: conto's MIT
-#                   and each package's;
+#   licence MAP     the program's licence as an SPDX expression: conto's MIT,
+#                   each package's and each component's;
 #   sources MAP     the Debian source packages whose source the licences ask
 #                   to be offered, as SOURCE=VERSION, one a line.
-# A linked file that no package provides (dpkg-query says which), or a
-# package that release/licences does not name, stops it.
-# Usage: notices.sh text|licence|sources MAP [TITLE]
+# A linked file that no package provides (dpkg-query says which), a package
+# that release/licences does not name, or an offered .dsc missing from
+# SOURCES stops it.
+# Usage: notices.sh text|licence|sources MAP [TITLE SOURCES]
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
 what=$1 map=$2
-table=$(dirname "$0")/licences
+release=$(dirname "$0")
 
 # linked_packages: each package that provided a file the link took, as
-# NAME:ARCH or NAME, one a line, sorted. Archive members stand as
-# ARCHIVE(MEMBER) at the start of a line of the map, objects as LOAD lines;
-# conto's own files have relative paths.
+# "NAME:ARCH ROOT" or "NAME ROOT", one a line, sorted, ROOT being the folder
+# whose var/lib/dpkg knows it: empty for this machine's own. Archive members
+# stand as ARCHIVE(MEMBER) at the start of a line of the map, objects as LOAD
+# lines (a path may hold blanks); conto's own files have relative paths.
 linked_packages() {
-  local files
-  mapfile -t files < <({ grep -o '^/[^ (]*\.a(' "$map" | sed 's/($//'
-    sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$map"; } | sort -u | xargs realpath -s)
-  dpkg-query -S "${files[@]}" | sed 's/: .*//' | sort -u
+  local file root
+  { grep -o '^/[^(]*\.a(' "$map" | sed 's/($//'
+    sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$map"; } | sort -u | xargs -d '\n' realpath -s |
+    while read -r file; do
+      root=$(dirname "$file")
+      until [ -f "$root/var/lib/dpkg/status" ]; do root=$(dirname "$root"); done
+      root=${root%/}
+      dpkg-query --admindir="$root/var/lib/dpkg" -S "${file#"$root"}" |
+        sed "s|: .*| $root|"
+    done | sort -u
+}
+declare -A root
+while read -r package folder; do root[$package]=$folder; done < <(linked_packages)
+packages=$(printf '%s\n' "${!root[@]}" | sort)
+
+# components: the lines of release/components whose members the link took,
+# fields separated by tabs, without the members.
+components() {
+  local patterns line member pattern
+  mapfile -t members < <(grep -o '^/[^(]*\.a([^)]*)' "$map" | sed 's|.*/||' | sort -u)
+  while IFS=$'\t' read -r patterns line; do
+    for pattern in $patterns; do
+      for member in "${members[@]}"; do
+        # shellcheck disable=SC2053 # the pattern is a pattern
+        if [[ $member == $pattern ]]; then echo "$line"; continue 3; fi
+      done
+    done
+  done < <(grep -v '^#' "$release/components" | sed 's/ | /\t/g')
 }
 
 # licence_of PACKAGE: its line of release/licences, fields separated by
@@ -41,13 +72,13 @@ licence_of() {
       echo "$line"
       return
     fi
-  done < <(grep -v '^#' "$table" | sed 's/ | /\t/g')
+  done < <(grep -v '^#' "$release/licences" | sed 's/ | /\t/g')
   echo "notices.sh: release/licences names no licence for ${1%%:*}" >&2
   return 1
 }
 
 # field PACKAGE NAME: the package's field NAME, as dpkg-query shows it.
-field() { dpkg-query -W -f="\${$2}" "$1"; }
+field() { dpkg-query --admindir="${root[$1]}/var/lib/dpkg" -W -f="\${$2}" "$1"; }
 
 # source_of PACKAGE SOURCE: the version of SOURCE that PACKAGE was built from.
 source_of() {
@@ -73,44 +104,56 @@ offered() {
     echo "$(field "$1" source:Package)=$(field "$1" source:Version)"
 }
 
-packages=$(linked_packages)
 case $what in
   licence)
     expression=MIT
-    for package in $packages; do
-      IFS=$'\t' read -r licence _ _ <<<"$(licence_of "$package")"
+    while read -r licence; do
       while read -r term; do
         [[ " AND $expression AND " == *" AND $term AND "* ]] ||
           expression+=" AND $term"
       done <<<"${licence// AND /$'\n'}"
-    done
+    done < <(for package in $packages; do licence_of "$package" | cut -f 1; done
+      components | cut -f 2)
     echo "$expression" ;;
   sources)
     for package in $packages; do offered "$package"; done | sort -u ;;
   text)
-    title=$3
+    title=$3 sources=$4
     cat <<EOF
 $title
 
 The program conto is conto's own code, under the MIT licence (LICENSE),
 statically linked with parts of the libraries below. Each is named by the
 Debian package that provided it to the build, with that package's exact
-version, its licence and its copyright file as Debian ships it; the full
-text of each licence that asks for it follows at the end.
+version, its licence and its copyright file as Debian ships it; then what a
+library carries that its copyright file does not name; the full text of
+each licence that asks for it follows at the end.
 EOF
     if [ -n "$(for package in $packages; do offered "$package"; done)" ]; then
       cat <<EOF
 
 The corresponding source of the libraries that the GNU Lesser General Public
 License covers is published with this release, in its folder source/, as
-Debian's source packages (dpkg-source -x NAME.dsc unpacks one); a file that
-the archive did not give when the release was made is named in
-source/UNAVAILABLE, and its .dsc's checksums say which bytes it must be. To
-relink conto with a changed library, build conto from its source release,
-conto-VERSION.tar.gz, as its README says, with that library.
+Debian's source packages, each named below by its .dsc file and that file's
+SHA-256; the .dsc's checksums name every other file of it, and
+dpkg-source -x NAME.dsc unpacks and checks them. To relink conto with a
+changed C library: build that library's packages from the changed source
+(dpkg-buildpackage, with -a ARCH for another architecture); unpack conto's
+source release, conto-VERSION.tar.gz, and build it there as its README says
+(for another architecture, make build-cross/TRIPLET, TRIPLET being the
+target's file in cmake/toolchains/), which links the C library of
+build-sysroot/ARCH; unpack your libc6-dev package over that folder
+(dpkg-deb -x), and build conto again.
 EOF
     fi
     texts_wanted=()
+    # want TEXTS: those licence texts, none for -, to follow at the end.
+    want() {
+      local more
+      [ "$1" != - ] || return 0
+      read -ra more <<<"$1"
+      texts_wanted+=("${more[@]}")
+    }
     declare -A shown
     for package in $packages; do
       IFS=$'\t' read -r licence texts source <<<"$(licence_of "$package")"
@@ -123,10 +166,15 @@ EOF
       echo "Licence: $licence"
       # As dpkg-source names a source package's files: the version without
       # its epoch.
-      [ "$source" = - ] || echo "Corresponding source:" $(offered "$package" |
-        sed 's|^\(.*\)=\([0-9]*:\)\{0,1\}\(.*\)$|source/\1_\3.dsc|')
+      [ "$source" = - ] || for dsc in $(offered "$package" |
+        sed 's|^\(.*\)=\([0-9]*:\)\{0,1\}\(.*\)$|\1_\3.dsc|'); do
+        [ -f "$sources/$dsc" ] ||
+          { echo "notices.sh: no $sources/$dsc" >&2; exit 1; }
+        echo "Corresponding source: source/$dsc SHA-256" \
+          "$(sha256sum <"$sources/$dsc" | cut -d ' ' -f 1)"
+      done
       # A copyright file that several packages share stands once.
-      copyright=/usr/share/doc/${package%%:*}/copyright
+      copyright=${root[$package]}/usr/share/doc/${package%%:*}/copyright
       sum=$(sha256sum <"$copyright")
       if [ -n "${shown[$sum]-}" ]; then
         echo "Copyright: as for ${shown[$sum]} above"
@@ -135,13 +183,21 @@ EOF
         echo
         cat "$copyright"
       fi
-      [ "$texts" = - ] || texts_wanted+=($texts)
+      want "$texts"
     done
+    while IFS=$'\t' read -r component licence texts notice; do
+      echo
+      echo "== $component"
+      echo "Licence: $licence"
+      echo
+      cat "$release/notices/$notice"
+      want "$texts"
+    done < <(components)
     for text in $(printf '%s\n' "${texts_wanted[@]}" | sort -u); do
       echo
       echo "== /usr/share/common-licenses/$text"
       echo
       cat "/usr/share/common-licenses/$text"
     done ;;
-  *) echo "usage: notices.sh text|licence|sources MAP [TITLE]" >&2; exit 1 ;;
+  *) echo "usage: notices.sh text|licence|sources MAP [TITLE SOURCES]" >&2; exit 1 ;;
 esac

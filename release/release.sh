@@ -60,10 +60,12 @@ pack() {
 }
 
 # notices NAME TITLE: the notices of the program built in build-release/NAME
-# under TITLE, and the sources that they offer added to build-release/sources.
+# under TITLE, the sources that they offer fetched into DIST/source first.
 notices() {
-  bash release/notices.sh sources "$work/$1/conto.map" >>"$work/sources"
-  bash release/notices.sh text "$work/$1/conto.map" "$2"
+  local sources
+  mapfile -t sources < <(bash release/notices.sh sources "$work/$1/conto.map")
+  bash release/corresponding_source.sh fetch "$dist/source" "$work/apt" "${sources[@]}"
+  bash release/notices.sh text "$work/$1/conto.map" "$2" "$dist/source"
 }
 
 # linux ARCH RPMARCH [CMAKE_FLAG...]: the static binary archive for ARCH, and
@@ -126,7 +128,8 @@ linux "$native" "$(rpm --eval '%{_arch}')" \
   -DCMAKE_USER_MAKE_RULES_OVERRIDE_CXX="$repo/cmake/static-pie.cmake"
 linux_target() {
   linux "$2" "$(target_fact "$1" CONTO_RPM_ARCH)" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchains/$1.cmake"
+    -DCMAKE_TOOLCHAIN_FILE="$toolchains/$1.cmake" \
+    -DCONTO_SYSROOTS="$tree/build-sysroot"
 }
 each_target windows linux_target
 wait "$debs_job"
@@ -136,9 +139,6 @@ wait "$debs_job"
 git -c tar.umask=022 -c core.autocrlf=false -c core.eol=lf \
   -c core.attributesFile=/dev/null archive --format=tar \
   --prefix="conto-$version/" HEAD | gzip -9 -n >"$dist/conto-$version.tar.gz"
-
-mapfile -t sources < <(sort -u "$work/sources")
-bash release/corresponding_source.sh "$dist/source" "$work/apt" "${sources[@]}"
 
 (cd "$dist" && find . -type f | sed 's|^\./||' | sort | xargs sha256sum >"$work/SHA256SUMS")
 mv "$work/SHA256SUMS" "$dist/"

@@ -182,24 +182,37 @@ windows() {
 }
 
 # sources: DIST/source holds the source packages that the notices under
-# $work offer, and the files that each of their .dsc names, nothing else;
-# those that the archive did not give named in UNAVAILABLE instead.
+# $work offer, each by its .dsc and that file's SHA-256, complete by the
+# .dsc's checksums, and nothing else; and every program's notices name
+# fast_float, which libstdc++'s parser of floating-point numbers carries into
+# each, and carry the text of each licence that asks for it.
 sources() {
-  local offered unavailable expected present
-  offered=$(find "$work" -name "NOTICES*" -exec cat {} + | tr -d "\r" |
-    sed -n 's/^Corresponding source: //p' | tr ' ' '\n' | sort -u |
-    while read -r dsc; do
+  local offers offered present notices
+  offers=$(find "$work" -name 'NOTICES*' -exec cat {} + | tr -d '\r' |
+    sed -n 's/^Corresponding source: \(.*\) SHA-256 \([0-9a-f]*\)$/\1 \2/p' | sort -u)
+  offered=$(while read -r dsc sum; do
+      [ -n "$dsc" ] || continue
       [ -f "$dist/$dsc" ] || fail "the notices offer $dsc, which $dist lacks"
+      [ "$(sha256sum <"$dist/$dsc" | cut -d ' ' -f 1)" = "$sum" ] ||
+        fail "the notices offer $dsc by SHA-256 $sum, which it does not have"
+      bash "$repo/release/corresponding_source.sh" check "$dist/$dsc" ||
+        fail "$dsc is not complete"
       echo "$dsc"
       sed -n '/^Files:/,/^[^ ]/s|^ [0-9a-f]\{32\} [0-9]* |source/|p' "$dist/$dsc"
-    done | sort -u)
-  unavailable=$(sed 's|^\([^:]*\): .*|source/\1|' "$dist/source/UNAVAILABLE" 2>/dev/null || true)
-  [ -z "$unavailable" ] || [ -z "$(comm -13 <(echo "$offered") <(sort <<<"$unavailable"))" ] ||
-    fail "source/UNAVAILABLE names files that no offered .dsc names: $unavailable"
-  expected=$( { comm -23 <(echo "$offered") <(sort <<<"$unavailable")
-    [ -z "$unavailable" ] || echo source/UNAVAILABLE; } | sort)
+    done <<<"$offers" | sort -u)
   present=$(cd "$dist" && find source -type f | sort)
-  is "the files of $dist/source, which the notices offer," "$present" "$expected"
+  is "the files of $dist/source, which the notices offer," "$present" "$offered"
+  while read -r notices; do
+    grep -q '^== fast_float' "$notices" || fail "$notices does not name fast_float"
+    # A licence that asks for its text to travel with the program, by its
+    # SPDX name, and that text.
+    while read -r licence text; do
+      ! grep -qE "^Licence: (.*[ (])?$licence" "$notices" ||
+        grep -q "^== /usr/share/common-licenses/$text" "$notices" ||
+        fail "$notices names $licence without its text"
+    done <<<'LGPL-2.1 LGPL-2.1
+GPL-3.0 GPL-3'
+  done < <(find "$work" -name 'NOTICES*')
 }
 
 # windows_names TRIPLET, linux_names TRIPLET ARCH: a target's files.

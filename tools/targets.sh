@@ -10,8 +10,12 @@
 #                      compiler and its emulator;
 #   CONTO_QEMU         the qemu-user program that runs it, where there is one;
 #   CONTO_WINE_PROGRAM the wine program that runs it, for Windows;
-#   CONTO_DEB          OFF where Debian's archive has no libraries of its
-#                      architecture: no .deb then;
+#   CONTO_DEBIAN_LIBRARIES
+#                      OFF where Debian's archive has no libraries of its
+#                      architecture: no .deb then, and its static programs
+#                      link the cross compiler's own C library, whose
+#                      complete source the archive does not keep, so the
+#                      release ships nothing of it (make cross tests it);
 #   CONTO_STATIC_PIE   OFF where its C library has no start file for a static
 #                      position-independent program (rcrt1.o), with the
 #                      reason: its static programs are then ELF type EXEC,
@@ -38,12 +42,14 @@ target_fact() {
   sed -n "s/^set($2 \(.*\))\$/\1/p" "$toolchains/$1.cmake"
 }
 
-# each_target WINDOWS LINUX: runs WINDOWS TRIPLET for each target without a
-# Debian architecture, a Windows one, and LINUX TRIPLET ARCH for each other,
-# ARCH being its Debian architecture.
+# each_target WINDOWS LINUX: for each target that the release ships, runs
+# WINDOWS TRIPLET for each target without a Debian architecture, a Windows
+# one, and LINUX TRIPLET ARCH for each other, ARCH being its Debian
+# architecture.
 each_target() {
   local triplet arch
   for triplet in $(targets); do
+    [ "$(target_fact "$triplet" CONTO_DEBIAN_LIBRARIES)" != OFF ] || continue
     arch=$(target_fact "$triplet" CONTO_DEBIAN_ARCH)
     if [ -z "$arch" ]; then "$1" "$triplet"; else "$2" "$triplet" "$arch"; fi
   done
@@ -58,5 +64,6 @@ windows_name() {
 # deb_arch TRIPLET: the Debian architecture that a release makes TRIPLET's
 # .deb for; empty when it makes none.
 deb_arch() {
-  [ "$(target_fact "$1" CONTO_DEB)" = OFF ] || target_fact "$1" CONTO_DEBIAN_ARCH
+  [ "$(target_fact "$1" CONTO_DEBIAN_LIBRARIES)" = OFF ] ||
+    target_fact "$1" CONTO_DEBIAN_ARCH
 }

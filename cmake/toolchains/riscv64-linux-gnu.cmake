@@ -5,9 +5,9 @@ set(CONTO_DEBIAN_ARCH riscv64)
 set(CONTO_RPM_ARCH riscv64)
 set(CONTO_PACKAGES g++-riscv64-linux-gnu qemu-user)
 set(CONTO_QEMU qemu-riscv64)
-# No .deb: Debian 12's archive has no riscv64 libraries for dpkg-shlibdeps
-# to read its dependencies from (the static archive is made all the same).
-set(CONTO_DEB OFF)
+# Debian 12's archive has no riscv64 libraries: make cross tests it with the
+# cross compiler's own C library, and the release ships nothing of it.
+set(CONTO_DEBIAN_LIBRARIES OFF)
 # Static, not static-pie: libc6-dev-riscv64-cross of Debian 12 has no rcrt1.o.
 set(CONTO_STATIC_PIE OFF)
 include(${CMAKE_CURRENT_LIST_DIR}/../linux-cross.cmake)

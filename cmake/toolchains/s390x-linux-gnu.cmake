@@ -6,6 +6,4 @@ set(CONTO_DEBIAN_ARCH s390x)
 set(CONTO_RPM_ARCH s390x)
 set(CONTO_PACKAGES g++-s390x-linux-gnu qemu-user)
 set(CONTO_QEMU qemu-s390x)
-# Static, not static-pie: libc6-dev-s390x-cross of Debian 12 has no rcrt1.o.
-set(CONTO_STATIC_PIE OFF)
 include(${CMAKE_CURRENT_LIST_DIR}/../linux-cross.cmake)

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The C library that a Linux target's static programs link, and its headers:
+# Debian's libc6-dev of ARCH, of the version that this machine's own libc6
+# is, with the libc6 that a dynamic link (CMake's trial of the compiler)
+# takes and the linux-libc-dev that its headers include, unpacked into
+# DIR/ARCH from the .debs that apt fetches and checks. Every target thus
+# links one glibc, whose complete source the archive keeps (the cross
+# compilers' own, in /usr/TRIPLET, were built from an older one that it does
+# not), and no architecture is added to the system. DIR/ARCH/var/lib/dpkg
+# is a dpkg database of the packages unpacked, through which
+# release/notices.sh tells their names, versions and copyright files. A tree
+# whose database holds that libc6-dev already is left as it is.
+# Usage: sysroot.sh ARCH DIR
+set -euo pipefail
+mkdir -p "$2"
+arch=$1 tree=$(cd "$2" && pwd)/$1
+version=$(dpkg-query -W -f='${Version}' "libc6:$(dpkg --print-architecture)")
+[ "$(dpkg-query --admindir="$tree/var/lib/dpkg" -W -f='${Version}' \
+  "libc6-dev:$arch" 2>/dev/null)" != "$version" ] || exit 0
+# shellcheck disable=SC1091 # private_apt.sh is checked on its own
+source "$(dirname "$0")/private_apt.sh"
+work=$tree.new
+rm -rf "$work"
+private_apt "$work/apt" deb "$arch"
+mkdir -p "$work/debs" "$work/tree/var/lib/dpkg/info"
+(cd "$work/debs" && apt_log "$work/apt" download \
+  "libc6=$version" "libc6-dev=$version" linux-libc-dev)
+database=$work/tree/var/lib/dpkg
+echo 1 >"$database/info/format"
+for deb in "$work"/debs/*.deb; do
+  dpkg-deb -x "$deb" "$work/tree"
+  { dpkg-deb -f "$deb"; echo 'Status: install ok installed'; echo; } \
+    >>"$database/status"
+  dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./$|/.|; s|^\./|/|; s|/$||' \
+    >"$database/info/$(dpkg-deb -f "$deb" Package):$arch.list"
+done
+rm -rf "$tree"
+mv "$work/tree" "$tree"
+rm -rf "$work"
