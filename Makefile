@@ -25,8 +25,8 @@ VERIFY_TARGETS := $(shell . tools/targets.sh && for target in $$(targets); do \
 	echo $$target; done)
 
 .PHONY: all build run test sanitize memcheck fuzz check lint $(CHECK_PRESETS) \
-	bench verify cross $(CROSS_BUILDS) package package-check release \
-	release-check clean
+	bench verify cross $(CROSS_BUILDS) wasm package \
+	package-check release release-check clean
 
 all: build
 
@@ -154,6 +154,15 @@ $(CROSS_BUILDS): build-cross/%:
 	$(call compile,$@) && \
 	$(call run_tests,$@) && \
 	echo "$*: $$(($$(date +%s) - start)) s"
+
+# The program for any WASI runtime, build-wasm/conto.wasm, by Debian's
+# wasm32 toolchain (cmake/wasm32-wasi.cmake), stripped, warnings as errors;
+# then, under Node's WASI, the tables, the fuzz seeds' replay, and the
+# session checker's and the documents' sessions through the program.
+wasm:
+	@$(call configure,wasm)
+	@$(call compile,build-wasm)
+	@$(call run_tests,build-wasm)
 
 bench:
 	@$(call configure,default,$(BUILD))

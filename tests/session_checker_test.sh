@@ -4,9 +4,13 @@
 # program, and a Windows program's output (CRLF line ends) where told to
 # expect it; and fails a program that writes one byte more than the built
 # one, on standard output or on standard error, that ends with another
-# status, or whose line ends are not the ones expected.
-# Usage: session_checker_test.sh CMAKE PROGRAM
+# status, or whose line ends are not the ones expected. --directory-error:
+# the program runs where a directory's read fails for REASON, as
+# check_sessions tells.
+# Usage: session_checker_test.sh [--directory-error REASON] CMAKE PROGRAM
 set -euo pipefail
+runtime=()
+if [ "$1" = --directory-error ]; then runtime=("$1" "$2"); shift 2; fi
 CMAKE=$1
 program=$2
 work=$(mktemp -d)
@@ -20,6 +24,7 @@ judge() {
   local verdict=$1 what=$2 options=() status=0
   shift 2
   if [ "$1" = --crlf ]; then options=(--crlf); shift; fi
+  options+=("${runtime[@]}")
   printf '%s\n' "$1" >"$work/wrapper"
   check_sessions "${options[@]}" bash "$work/wrapper" "$program" \
     >"$work/said" 2>&1 || status=$?
