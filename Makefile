@@ -25,7 +25,7 @@ VERIFY_TARGETS := $(shell . tools/targets.sh && for target in $$(targets); do \
 	echo $$target; done)
 
 .PHONY: all build run test sanitize memcheck fuzz check lint $(CHECK_PRESETS) \
-	bench verify cross $(CROSS_BUILDS) wasm package \
+	bench verify cross $(CROSS_BUILDS) wasm web web-test package \
 	package-check release release-check clean
 
 all: build
@@ -163,6 +163,27 @@ wasm:
 	@$(call configure,wasm)
 	@$(call compile,build-wasm)
 	@$(call run_tests,build-wasm)
+
+# The page in WEB, a folder that any static file server serves as it is:
+# web/'s page, the program of build-wasm, its licence and notices
+# (web/build.sh); the same bytes from the same commit.
+WEB ?= build-web
+web:
+	@$(call configure,wasm)
+	@$(call compile,build-wasm,conto)
+	@bash web/build.sh build-wasm "$(WEB)"
+
+# The page of make web in Debian's chromium, typed key by key, against the
+# program of make build at a terminal (web/page_test.mjs), driven by
+# playwright-core, which npm installs into web/node_modules as
+# web/package-lock.json pins it.
+web-test: web web/node_modules/.package-lock.json
+	@$(call configure,default,$(BUILD))
+	@$(call compile,$(BUILD),conto)
+	@node web/page_test.mjs "$(WEB)" "$(BUILD)/conto" README.md
+
+web/node_modules/.package-lock.json: web/package-lock.json
+	@npm ci --prefix web --no-audit --no-fund --silent
 
 bench:
 	@$(call configure,default,$(BUILD))
