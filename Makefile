@@ -25,8 +25,8 @@ VERIFY_TARGETS := $(shell . tools/targets.sh && for target in $$(targets); do \
 	echo $$target; done)
 
 .PHONY: all build run test sanitize memcheck fuzz check lint $(CHECK_PRESETS) \
-	bench verify cross $(CROSS_BUILDS) package package-check release \
-	release-check clean
+	bench verify cross $(CROSS_BUILDS) wasm web web-test package \
+	package-check release release-check clean
 
 all: build
 
@@ -165,6 +165,36 @@ $(CROSS_BUILDS): build-cross/%:
 	$(call compile,$@) && \
 	$(call run_tests,$@) && \
 	echo "$*: $$(($$(date +%s) - start)) s"
+
+# The program for any WASI runtime, build-wasm/conto.wasm, by Debian's
+# wasm32 toolchain (cmake/wasm32-wasi.cmake), stripped, warnings as errors;
+# then, under Node's WASI, the tables, the fuzz seeds' replay, and the
+# session checker's and the documents' sessions through the program.
+wasm:
+	@$(call configure,wasm)
+	@$(call compile,build-wasm)
+	@$(call run_tests,build-wasm)
+
+# The page in WEB, a folder that any static file server serves as it is:
+# web/'s page, the program of build-wasm, its licence and notices
+# (web/build.sh); the same bytes from the same commit.
+WEB ?= build-web
+web:
+	@$(call configure,wasm)
+	@$(call compile,build-wasm,conto)
+	@bash web/build.sh build-wasm "$(WEB)"
+
+# The page of make web in Debian's chromium, typed key by key, against the
+# program of make build at a terminal (web/page_test.mjs), driven by
+# playwright-core, which npm installs into web/node_modules as
+# web/package-lock.json pins it.
+web-test: web web/node_modules/.package-lock.json
+	@$(call configure,default,$(BUILD))
+	@$(call compile,$(BUILD),conto)
+	@node web/page_test.mjs "$(WEB)" "$(BUILD)/conto" README.md
+
+web/node_modules/.package-lock.json: web/package-lock.json
+	@npm ci --prefix web --no-audit --no-fund --silent
 
 bench:
 	@$(call configure,default,$(BUILD))

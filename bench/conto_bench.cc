@@ -1,7 +1,9 @@
 // Runs the program over scripted sessions of growing length and prints, for
 // each, operations per second, write calls per output line and peak memory;
 // then the peak memory for one very long token at each of the three reads.
-// A report of figures, not a test: nothing here passes or fails.
+// A report of figures, not a test: nothing here passes or fails. With
+// --session OPERATIONS FILE it writes the session of that length alone, for
+// what measures a program that it cannot start (web/page_bench.mjs).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -176,6 +178,10 @@ long CountLines(const char* program, const char* input_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--session") {
+    WriteSession(argv[3], std::atol(argv[2]));
+    return 0;
+  }
   const char* program = argc > 1 ? argv[1] : "build/conto";
   char input_path[] = "/tmp/conto_bench_input_XXXXXX";
   const int input_fd = mkstemp(input_path);

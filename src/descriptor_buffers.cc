@@ -8,8 +8,6 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <ios>
-#include <system_error>
 
 namespace {
 
@@ -41,15 +39,13 @@ DescriptorInputBuffer::int_type DescriptorInputBuffer::underflow() {
   do {
     got = read_some(descriptor_, buffer_, sizeof buffer_);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) {
-    error_ = errno;
-    throw std::ios_base::failure(
-        "read", std::error_code(error_, std::generic_category()));
-  }
-  if (got == 0) return traits_type::eof();
+  if (got < 0) error_ = errno;
+  if (got <= 0) return traits_type::eof();
   setg(buffer_, buffer_, buffer_ + got);
   return traits_type::to_int_type(buffer_[0]);
 }
+
+int DescriptorInputBuffer::sync() { return error_ == 0 ? 0 : -1; }
 
 DescriptorOutputBuffer::DescriptorOutputBuffer(int descriptor)
     : descriptor_(descriptor) {

@@ -10,8 +10,9 @@
 #include <streambuf>
 
 // Reads the descriptor as the stream asks for characters. The end of the
-// input is the end of the stream; a failed read throws, which the reading
-// stream turns into badbit, as it does for a file that cannot be read.
+// input is the end of the stream. A failed read ends it too, and from then on
+// sync() fails, which tells a reader that the input failed rather than ended
+// (the program's reader then sets badbit, as for a file that cannot be read).
 class DescriptorInputBuffer : public std::streambuf {
  public:
   explicit DescriptorInputBuffer(int descriptor);
@@ -23,6 +24,7 @@ class DescriptorInputBuffer : public std::streambuf {
 
  protected:
   int_type underflow() override;
+  int sync() override;
 
  private:
   int descriptor_;

@@ -137,26 +137,25 @@ Lettore::Lettore(std::istream& ingresso) : ingresso_(ingresso) {}
 // Peeks and takes go straight to the stream's buffer, as the stream's own
 // extractions do, and leave the stream in the state peek() would: its end
 // sets eofbit; once it has ended or failed nothing more is read from it and
-// a further peek sets failbit; a read that fails, throwing from the buffer,
-// sets badbit (which throws in turn only for a stream that asks for it, and
-// the program's streams do not).
+// a further peek sets failbit; a read that fails sets badbit.
 int Lettore::guarda() {
   if (quanti_restituiti_ > 0) return Caratteri::to_int_type(restituiti_[0]);
   if (!ingresso_.good()) {
     ingresso_.setstate(std::ios_base::failbit);
     return Caratteri::eof();
   }
-  int c = Caratteri::eof();
-  try {
-    c = ingresso_.rdbuf()->sgetc();
-  } catch (...) {
-    ingresso_.setstate(std::ios_base::badbit);
-    return Caratteri::eof();
-  }
+  const int c = ingresso_.rdbuf()->sgetc();
   if (Caratteri::eq_int_type(c, Caratteri::eof())) {
     ingresso_.setstate(std::ios_base::eofbit);
+    segna_guasto();
   }
   return c;
+}
+
+void Lettore::segna_guasto() {
+  if (ingresso_.rdbuf()->pubsync() != 0) {
+    ingresso_.setstate(std::ios_base::badbit);
+  }
 }
 
 void Lettore::prendi() {
@@ -263,5 +262,6 @@ std::int64_t Lettore::prendi_esponente() {
 bool Lettore::scarta_riga() {
   quanti_restituiti_ = 0;
   ingresso_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  if (ingresso_.eof()) segna_guasto();
   return !ingresso_.bad();
 }

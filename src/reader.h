@@ -3,7 +3,9 @@
 // of characters that forms a number of the expected kind is taken, and
 // whatever follows stays for the next read. A token of any length takes the
 // same fixed memory. Once the stream has ended or failed, nothing more is read
-// from it.
+// from it. A stream buffer whose read fails ends its input there and fails
+// its sync() from then on, as the descriptor buffer does: the stream is then
+// bad rather than at its end.
 #ifndef CONTO_READER_H_
 #define CONTO_READER_H_
 
@@ -41,6 +43,8 @@ class Lettore {
  private:
   // The next character, or EOF, without taking it.
   int guarda();
+  // At the end of the buffer's input: badbit if a read failed.
+  void segna_guasto();
   void prendi();
   // Skips white space; false once nothing but white space was left.
   bool salta_spazi();

@@ -23,8 +23,14 @@
 # choices, the items "NUMBER   NAME", is the menu's, number and name; and
 # wherever it gives the choices' range ("outside 1 to 6", "fuori da 1 a 6"),
 # that is the menu's first and last number.
-# Usage: documents_test.sh PROGRAM VERSION README MANUAL_PAGE...
+#
+# --directory-error: the program runs where the read of a directory fails
+# for REASON, which a failure line shown for a directory then gives.
+# Usage: documents_test.sh [--directory-error REASON] PROGRAM VERSION README
+#        MANUAL_PAGE...
 set -euo pipefail
+directory_error=
+if [ "$1" = --directory-error ]; then directory_error=$2; shift 2; fi
 program=$1
 version=$2
 readme=$3
@@ -50,6 +56,10 @@ check() {
   fi
   cat "$file.err" >>"$file.out"
   if $strip; then sed -i 's/[[:blank:]]*$//' "$file.out"; fi
+  if [ -n "$directory_error" ]; then
+    sed -i "s|^\(conto: .*\): Is a directory\$|\1: $directory_error|" \
+      "$file.expected"
+  fi
   if ! cmp -s "$file.expected" "$file.out"; then
     echo "$document: the program writes other bytes than its session $name" \
       "shows (< shown, > written):"

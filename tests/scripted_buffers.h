@@ -5,7 +5,6 @@
 #define CONTO_TESTS_SCRIPTED_BUFFERS_H_
 
 #include <cstddef>
-#include <ios>
 #include <streambuf>
 #include <string>
 #include <utility>
@@ -31,8 +30,7 @@ class PiecewiseInput : public std::streambuf {
   int_type underflow() override {
     ++refills_;
     if (next_ == pieces_.size()) {
-      // A stream turns this into badbit, as for a file that cannot be read.
-      if (after_ == After::kFailure) throw std::ios_base::failure("read");
+      failed_ = after_ == After::kFailure;
       return traits_type::eof();
     }
     std::string& piece = pieces_[next_++];
@@ -41,9 +39,14 @@ class PiecewiseInput : public std::streambuf {
     return traits_type::to_int_type(piece[0]);
   }
 
+  // A failed read ends the input and fails the sync, as the program's own
+  // input buffer does.
+  int sync() override { return failed_ ? -1 : 0; }
+
  private:
   std::vector<std::string> pieces_;
   After after_;
+  bool failed_ = false;
   std::size_t next_ = 0;
   int refills_ = 0;
 };

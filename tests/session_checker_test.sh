@@ -5,10 +5,13 @@
 # expect it; and fails, each with its own reason, a program that writes one
 # byte more than the built one on standard output, one that writes it on
 # standard error, one that ends with another status, and one whose line ends
-# are not the ones expected.
-# Usage: session_checker_test.sh CMAKE PROGRAM
+# are not the ones expected. --directory-error: the program runs where a
+# directory's read fails for REASON, as check_sessions tells.
+# Usage: session_checker_test.sh [--directory-error REASON] CMAKE PROGRAM
 # shellcheck disable=SC2016 # the rows' scripts expand "$@" as they run
 set -euo pipefail
+runtime=()
+if [ "$1" = --directory-error ]; then runtime=("$1" "$2"); shift 2; fi
 # shellcheck disable=SC2034 # installed_program.sh's text reads it
 CMAKE=$1
 program=$2
@@ -25,6 +28,7 @@ judge() {
   local what=$1 reason=$2 options=() status=0 last
   shift 2
   if [ "$1" = --crlf ]; then options=(--crlf); shift; fi
+  options+=("${runtime[@]}")
   printf '%s\n' "$1" >"$work/wrapper"
   check_sessions "${options[@]}" bash "$work/wrapper" "$program" \
     >"$work/said" 2>&1 || status=$?

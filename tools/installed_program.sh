@@ -79,13 +79,15 @@ session input_a_directory / 1 "$(fill kLetturaImpossibile 'Is a directory')
 "
 text kDomandaSaldoIniziale >"$expected"
 
-# check_sessions [--crlf] COMMAND...: COMMAND (the program, or an emulator and
-# the program) answers each session with exactly the bytes and the status
-# expected. --crlf: a Windows program, which ends its lines with CRLF, and
-# reads no directory.
+# check_sessions [--crlf] [--directory-error REASON] COMMAND...: COMMAND (the
+# program, or an emulator and the program) answers each session with exactly
+# the bytes and the status expected. --crlf: a Windows program, which ends
+# its lines with CRLF, and reads no directory. --directory-error: a runtime
+# that gives REASON for the failed read of a directory.
 check_sessions() {
-  local crlf=false name file status
+  local crlf=false directory_error='' name file status
   if [ "$1" = --crlf ]; then crlf=true; shift; fi
+  if [ "$1" = --directory-error ]; then directory_error=$2; shift 2; fi
   for name in "${sessions[@]}"; do
     file=$work/sessions/$name
     if $crlf; then
@@ -94,12 +96,17 @@ check_sessions() {
     else
       cp "$file.out" "$file.expected"
     fi
+    if [ -d "$file.in" ] && [ -n "$directory_error" ]; then
+      fill kLetturaImpossibile "$directory_error" >"$file.expected-err"
+    else
+      cp "$file.err" "$file.expected-err"
+    fi
     status=0
     "$@" <"$file.in" >"$file.actual" 2>"$file.actual-err" || status=$?
     cmp "$file.expected" "$file.actual" ||
       { echo "$name: $* wrote other bytes than $file.expected"; return 1; }
-    cmp "$file.err" "$file.actual-err" ||
-      { echo "$name: $* wrote other errors than $file.err"; return 1; }
+    cmp "$file.expected-err" "$file.actual-err" ||
+      { echo "$name: $* wrote other errors than $file.expected-err"; return 1; }
     [ "$status" -eq "$(cat "$file.status")" ] ||
       { echo "$name: $* exited with $status"; return 1; }
   done

@@ -1,0 +1,118 @@
+// Figures for the page, not a test: nothing here passes or fails. For the
+// benchmark's session of OPERATIONS choices (bench/conto_bench.cc writes
+// it), per 1,000 of them: the program alone in the page's engine, through
+// the page's WASI, cold and at its best; and the page given the whole
+// session at once, as a paste, till it shows the answer. Then the time for
+// Enter, from the key to the first frame after its answer, after 1,000 lines
+// sent one at a time and after 10,000 sent at once.
+// Usage: node page_bench.mjs PAGE_DIR CONTO_BENCH [OPERATIONS]
+import {execFileSync} from 'node:child_process';
+import {readFileSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {idle, openPage} from './chromium.mjs';
+
+const [pageDir, bench, operations = '20000'] = process.argv.slice(2);
+const sessionFile = join(tmpdir(), `conto-page-bench-${process.pid}`);
+execFileSync(bench, ['--session', operations, sessionFile]);
+const session = readFileSync(sessionFile, 'utf8');
+rmSync(sessionFile);
+// Its lines before the exit.
+const lines = session.split('\n').slice(0, -2);
+const perThousand = (ms) => `${(ms * 1000 / operations).toFixed(1)} ms`;
+
+const {origin, browser, close} = await openPage(pageDir);
+
+async function newPage() {
+  const page = await browser.newPage();
+  await page.goto(origin + '/');
+  await idle(page);
+  return page;
+}
+
+// Sends the lines, each as Enter would, waiting for each answer.
+const sendEach = (page, sent) => page.evaluate(async (each) => {
+  const keys = document.getElementById('keys');
+  const screen = document.getElementById('screen');
+  for (const line of each) {
+    keys.value = line + '\n';
+    keys.dispatchEvent(new Event('input'));
+    while (screen.hasAttribute('aria-busy')) {
+      await new Promise((resolve) => setTimeout(resolve));
+    }
+  }
+}, sent);
+
+// Sends the text at once, as a paste; the milliseconds till it shows.
+async function paste(page, text) {
+  const start = Date.now();
+  await page.evaluate((pasted) => {
+    const keys = document.getElementById('keys');
+    keys.value = pasted;
+    keys.dispatchEvent(new Event('input'));
+  }, text);
+  await idle(page);
+  return Date.now() - start;
+}
+
+// The milliseconds from Enter to the first frame after its answer, typed
+// after what the page has: the median of five.
+async function enterTime(page) {
+  await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    window.enterTimes = [];
+    document.getElementById('keys').addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') window.enterStart = performance.now();
+    });
+    new MutationObserver(() => {
+      if (screen.hasAttribute('aria-busy')) return;
+      requestAnimationFrame(() => setTimeout(() => {
+        window.enterTimes.push(performance.now() - window.enterStart);
+      }));
+    }).observe(screen, {attributes: true, attributeFilter: ['aria-busy']});
+  });
+  for (let i = 0; i < 5; i++) {
+    await page.keyboard.type('4');
+    await page.keyboard.press('Enter');
+    await idle(page);
+  }
+  await page.waitForFunction(() => window.enterTimes.length === 5);
+  const times = await page.evaluate(() => window.enterTimes);
+  return `${times.sort((a, b) => a - b)[2].toFixed(1)} ms`;
+}
+
+const alone = await newPage();
+const runs = await alone.evaluate(async (input) => {
+  const {run} = await import('./wasi.js');
+  const program = await WebAssembly.compile(
+      await (await fetch('conto.wasm')).arrayBuffer());
+  const bytes = new TextEncoder().encode(input);
+  const times = [];
+  for (let i = 0; i < 4; i++) {
+    let at = 0;
+    const start = performance.now();
+    await run(program, (size) => bytes.subarray(at, at += size), () => {});
+    times.push(performance.now() - start);
+  }
+  return times;
+}, session);
+await alone.close();
+console.log(`${operations} operations, the program alone in the page: ` +
+            `${perThousand(runs[0])} per 1,000 cold, ` +
+            `${perThousand(Math.min(...runs.slice(1)))} at best`);
+
+const whole = await newPage();
+console.log(`${operations} operations sent at once, till shown: ` +
+            `${perThousand(await paste(whole, session))} per 1,000`);
+await whole.close();
+
+const typed = await newPage();
+await sendEach(typed, lines.slice(0, 1000));
+console.log(`Enter after 1,000 lines sent one at a time: ` +
+            `${await enterTime(typed)}`);
+await typed.close();
+
+const pasted = await newPage();
+await paste(pasted, lines.slice(0, 10000).join('\n') + '\n');
+console.log(`Enter after 10,000 lines sent at once: ${await enterTime(pasted)}`);
+await close();
