@@ -52,7 +52,7 @@ judge "writes CRLF line ends, as expected" passes --crlf \
 judge "writes one byte more" "wrote other bytes than $first.expected" \
   '"$@"; status=$?; printf x; exit "$status"'
 judge "writes one byte more on standard error" \
-  "wrote other errors than $first.err" \
+  "wrote other errors than $first.expected-err" \
   '"$@"; status=$?; printf x >&2; exit "$status"'
 judge "ends with another status" "exited with 2" '"$@"; exit 2'
 judge "writes LF line ends where CRLF are expected" \
