@@ -158,6 +158,18 @@ async function runPage(name, steps) {
   return shown;
 }
 
+// The page links to its licence and notices, which the folder holds.
+const links = await browser.newPage();
+await links.goto(origin + '/');
+for (const link of await links.$$eval('footer a', (all) => all.map(
+    (a) => a.href))) {
+  const response = await links.request.get(link);
+  if (!response.ok() || (await response.text()).length === 0) {
+    problems.push(`the page links to ${link}, which it lacks`);
+  }
+}
+await links.close();
+
 let failures = 0;
 for (const [name, steps] of Object.entries(sessions)) {
   const last = steps.lastIndexOf(Restart);
