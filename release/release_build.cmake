@@ -1,9 +1,13 @@
 # Included after project() by release/release.sh's builds: the source and build
-# folders written as . and build wherever a path would go into the binary
-# (the debug information that the build ID covers before stripping, and
-# __FILE__), so that the same commit gives the same bytes in any folder; and
-# the linker's map of each program, TARGET.map in the build folder, from which
-# release/notices.sh learns which libraries the link took.
+# folders, and the cross targets' C library trees, written as ., build and
+# sysroot wherever a path would go into the binary (the debug information
+# that the build ID covers before stripping, and __FILE__), so that the same
+# commit gives the same bytes in any folder; and the linker's map of each
+# program, TARGET.map in the build folder, from which release/notices.sh
+# learns which libraries the link took.
 add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=."
                     "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
+if(CONTO_SYSROOTS)
+  add_compile_options("-ffile-prefix-map=${CONTO_SYSROOTS}=sysroot")
+endif()
 add_link_options("LINKER:-Map=$<TARGET_PROPERTY:NAME>.map")
