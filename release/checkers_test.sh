@@ -12,17 +12,14 @@ version=$(cd "$repo" && dpkg-parsechangelog -SVersion)
 arch=$(dpkg --print-architecture)
 name=conto-$version-$arch
 
-# The README names the targets whose static programs are position-independent.
+# The README names the released targets whose static programs are
+# position-independent.
+pie_arch() { [ "$(target_fact "$1" CONTO_STATIC_PIE)" = OFF ] || echo "$2"; }
 readme_pie() {
   local listed expected
   listed=$(sed -n 's/.*(position-independent on \([^)]*\)).*/\1/p' "$1" |
     sed 's/, \| and /\n/g' | sort)
-  expected=$( { echo "$arch"
-    for target in $(targets); do
-      [ -z "$(target_fact "$target" CONTO_DEBIAN_ARCH)" ] ||
-        [ "$(target_fact "$target" CONTO_STATIC_PIE)" = OFF ] ||
-        target_fact "$target" CONTO_DEBIAN_ARCH
-    done; } | sort)
+  expected=$( { echo "$arch"; each_target : pie_arch; } | sort)
   is "the README's position-independent targets" "$listed" "$expected"
 }
 

@@ -114,11 +114,10 @@ windows() {
 # The .deb files, one at a time in the clone's debian/, while the static
 # programs build on the other core.
 native=$(dpkg --print-architecture)
+deb_target() { deb "$2"; }
 debs() {
   deb "$native"
-  for triplet in $(targets); do
-    [ -z "$(deb_arch "$triplet")" ] || deb "$(deb_arch "$triplet")"
-  done
+  each_target : deb_target
 }
 debs &
 debs_job=$!

@@ -159,10 +159,10 @@ each_target check_windows check_linux_target
 
 # rpmlint: no error, no warning; its suggestion of PIE silenced for the .rpm
 # files whose programs stay EXEC.
-exec_rpms=$(for triplet in $(targets); do
-  [ "$(target_fact "$triplet" CONTO_STATIC_PIE)" != OFF ] ||
-    target_fact "$triplet" CONTO_RPM_ARCH
-done | paste -s -d '|')
+exec_rpm() {
+  [ "$(target_fact "$1" CONTO_STATIC_PIE)" != OFF ] || target_fact "$1" CONTO_RPM_ARCH
+}
+exec_rpms=$(each_target : exec_rpm | paste -s -d '|')
 printf 'addFilter(r"conto[.](%s): W: position-independent-executable-suggested")\n' \
   "$exec_rpms" >"$work/rpmlintrc"
 if ! said=$(rpmlint -c "$repo/release/rpmlint.toml" -r "$work/rpmlintrc" \
