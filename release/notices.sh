@@ -6,7 +6,7 @@
 # with that package's exact version, its licence (release/licences) and its
 # copyright file; and what a linked library carries that its copyright file
 # leaves out (release/components). Written to standard output, as one of:
-#   text MAP TITLE SOURCES
+#   text MAP TITLE [SOURCES]
 #                   the program's notices, headed by TITLE: each package, its
 #                   licence and copyright file, each source package offered by
 #                   its .dsc in the folder SOURCES and that file's SHA-256,
@@ -19,23 +19,35 @@
 # A linked file that no package provides (dpkg-query says which), a package
 # that release/licences does not name, or an offered .dsc missing from
 # SOURCES stops it.
-# Usage: notices.sh text|licence|sources MAP [TITLE SOURCES]
+# Usage: notices.sh text|licence|sources MAP [TITLE [SOURCES]]
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
 what=$1 map=$2
 release=$(dirname "$0")
 
+# inputs: each file of another package that the link took, as
+# ARCHIVE(MEMBER) or OBJECT, one a line. GNU ld's map starts a line with an
+# archive member and shows an object after LOAD (a path may hold blanks);
+# wasm-ld's shows each in the column after the sizes, before its section.
+# conto's own files have relative paths.
+inputs() {
+  sed -n 's/^\(\/[^(]*\.a([^)]*)\).*/\1/p; s/^LOAD \(\/.*\.o\)$/\1/p
+    s/^ *[-0-9a-f]* *[0-9a-f]* *[0-9a-f]* *\(\/.*\):([^)]*)$/\1/p' "$map" |
+    sort -u
+}
+
 # linked_packages: each package that provided a file the link took, as
 # "NAME:ARCH ROOT" or "NAME ROOT", one a line, sorted, ROOT being the folder
-# whose var/lib/dpkg knows it: empty for this machine's own. Archive members
-# stand as ARCHIVE(MEMBER) at the start of a line of the map, objects as LOAD
-# lines (a path may hold blanks); conto's own files have relative paths.
+# whose var/lib/dpkg knows it: empty for this machine's own. fast_float's
+# headers count too, where conto's parser of floating-point numbers compiles
+# them in: the build links their folder into its own then (CMakeLists.txt).
 linked_packages() {
-  local file root
-  { grep -o '^/[^(]*\.a(' "$map" | sed 's/($//'
-    sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$map"; } | sort -u | xargs -d '\n' realpath -s |
-    while read -r file; do
+  local file root fast_float
+  fast_float=$(dirname "$map")/fast_float/fast_float/fast_float.h
+  { inputs | sed 's/(.*//'
+    [ ! -e "$fast_float" ] || realpath "$fast_float"; } | sort -u |
+    xargs -d '\n' realpath -s | while read -r file; do
       root=$(dirname "$file")
       until [ -f "$root/var/lib/dpkg/status" ]; do root=$(dirname "$root"); done
       root=${root%/}
@@ -51,7 +63,7 @@ packages=$(printf '%s\n' "${!root[@]}" | sort)
 # fields separated by tabs, without the members.
 components() {
   local patterns line member pattern
-  mapfile -t members < <(grep -o '^/[^(]*\.a([^)]*)' "$map" | sed 's|.*/||' | sort -u)
+  mapfile -t members < <(inputs | sed -n 's|^.*/\([^/]*\.a(.*)\)$|\1|p')
   while IFS=$'\t' read -r patterns line; do
     for pattern in $patterns; do
       for member in "${members[@]}"; do
@@ -118,7 +130,7 @@ case $what in
   sources)
     for package in $packages; do offered "$package"; done | sort -u ;;
   text)
-    title=$3 sources=$4
+    title=$3 sources=${4-}
     cat <<EOF
 $title
 
@@ -199,5 +211,5 @@ EOF
       echo
       cat "/usr/share/common-licenses/$text"
     done ;;
-  *) echo "usage: notices.sh text|licence|sources MAP [TITLE SOURCES]" >&2; exit 1 ;;
+  *) echo "usage: notices.sh text|licence|sources MAP [TITLE [SOURCES]]" >&2; exit 1 ;;
 esac

@@ -31,26 +31,32 @@ deb() {
   cp "$work/deb-$1/conto_${version}_$1.deb" "$dist/"
 }
 
-# build_static NAME [CMAKE_FLAG...]: the program built statically in
-# build-release/NAME, installed stripped into the prefix build-release/NAME-root,
-# with no path of the source or build folder in it (release_build.cmake).
-build_static() {
+# build NAME [CMAKE_FLAG...]: the program built in build-release/NAME, with
+# no path of the source or build folder in it (release_build.cmake).
+build() {
   local build=$work/$1
   shift
   cmake -S "$repo" -B "$build" -DBUILD_TESTING=OFF -DCONTO_BENCH=OFF \
     "$@" \
     -DCMAKE_PROJECT_INCLUDE="$repo/release/release_build.cmake" >/dev/null
   cmake --build "$build" --parallel "$(nproc)" >/dev/null
-  cmake --install "$build" --prefix "$build-root" --strip >/dev/null
+}
+
+# build_static NAME [CMAKE_FLAG...]: the program built statically, and
+# installed stripped into the prefix build-release/NAME-root.
+build_static() {
+  build "$@"
+  cmake --install "$work/$1" --prefix "$work/$1-root" --strip >/dev/null
 }
 
 # pack NAME: build-release/stage/NAME as DIST/NAME.tar.gz, or as DIST/NAME.zip
-# for Windows, every member dated to the last commit, sorted, owned by root.
+# for Windows and the page, every member dated to the last commit, sorted,
+# owned by root.
 pack() {
   local name=$1
   find "$work/stage/$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
   case $name in
-    *-windows-*)
+    *-windows-* | *-web)
       (cd "$work/stage" && find "$name" | sort | zip -X -q -9 -@ "$dist/$name.zip") ;;
     *)
       tar -C "$work/stage" --sort=name --owner=0 --group=0 --numeric-owner \
@@ -111,6 +117,17 @@ windows() {
   bash release/msi.sh "$dist" "$name" "$repo" "$stage" "$processor"
 }
 
+# wasm: the program for any WASI runtime, as make wasm builds it (its
+# preset), with its notices beside it, and the page that runs it (web/).
+wasm() {
+  local name=conto-$version-wasm32-wasi page=conto-$version-web
+  build wasm32-wasi --preset wasm --no-warn-unused-cli
+  cp "$work/wasm32-wasi/conto.wasm" "$dist/$name.wasm"
+  bash web/build.sh "$work/wasm32-wasi" "$work/stage/$page"
+  cp "$work/stage/$page/NOTICES.txt" "$dist/$name-NOTICES.txt"
+  pack "$page"
+}
+
 # The .deb files, one at a time in the clone's debian/, while the static
 # programs build on the other core.
 native=$(dpkg --print-architecture)
@@ -131,6 +148,7 @@ linux_target() {
     -DCONTO_SYSROOTS="$tree/build-sysroot"
 }
 each_target windows linux_target
+wasm
 wait "$debs_job"
 
 # The source release: the commit's files, whatever the user's settings of

@@ -2,12 +2,9 @@
 # folders, and the cross targets' C library trees, written as ., build and
 # sysroot wherever a path would go into the binary (the debug information
 # that the build ID covers before stripping, and __FILE__), so that the same
-# commit gives the same bytes in any folder; and the linker's map of each
-# program, TARGET.map in the build folder, from which release/notices.sh
-# learns which libraries the link took.
+# commit gives the same bytes in any folder.
 add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=."
                     "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
 if(CONTO_SYSROOTS)
   add_compile_options("-ffile-prefix-map=${CONTO_SYSROOTS}=sysroot")
 endif()
-add_link_options("LINKER:-Map=$<TARGET_PROPERTY:NAME>.map")

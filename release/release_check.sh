@@ -157,6 +157,17 @@ native=$(dpkg --print-architecture)
 check_linux "$native" "$native" "$(rpm --eval '%{_arch}')"
 each_target check_windows check_linux_target
 
+# The WebAssembly program under Node, which fails to read a directory as its
+# toolchain file says; the page of its zip in chromium, against this
+# machine's static program.
+check_sessions --directory-error "$(sed -n \
+  's/^set(CONTO_DIRECTORY_ERROR "\(.*\)")$/\1/p' "$repo/cmake/wasm32-wasi.cmake")" \
+  node "$repo/tools/run_wasi.mjs" "$dist/conto-$version-wasm32-wasi.wasm"
+make -s -C "$repo" web/node_modules/.package-lock.json
+node "$repo/web/page_test.mjs" "$contents/web/conto-$version-web" \
+  "$contents/$native/archive/conto-$version-$native/bin/conto" "$repo/README.md"
+echo "release: the WebAssembly program and its page run"
+
 # rpmlint: no error, no warning; its suggestion of PIE silenced for the .rpm
 # files whose programs stay EXEC.
 exec_rpm() {

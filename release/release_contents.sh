@@ -17,18 +17,24 @@ fail() { echo "release-check: $*" >&2; exit 1; }
 
 # Where each kind of artefact holds each file that a user gets, - where it
 # has none. The .deb's program is its own, linked against Debian's
-# libraries; a Windows zip and its installer hold the same files.
+# libraries; a Windows zip and its installer hold the same files; the page's
+# zip holds the WebAssembly program and its notices, which also stand beside
+# it, and web/'s page.
 contents='
-file         archive                    rpm                               deb                               windows
-program      bin/conto                  usr/bin/conto                     -                                 conto.exe
-manual       share/man/man1/conto.1     usr/share/man/man1/conto.1.gz     usr/share/man/man1/conto.1.gz     -
-manual-it    share/man/it/man1/conto.1  usr/share/man/it/man1/conto.1.gz  usr/share/man/it/man1/conto.1.gz  -
-licence      LICENSE                    usr/share/licenses/conto/LICENSE  -                                 LICENSE.txt
-notices      NOTICES                    usr/share/licenses/conto/NOTICES  -                                 NOTICES.txt
-readme       README.md                  usr/share/doc/conto/README.md     -                                 README.txt
-deb-program  -                          -                                 usr/bin/conto                     -
-copyright    -                          -                                 usr/share/doc/conto/copyright     -
-changelog    -                          -                                 usr/share/doc/conto/changelog.gz  -'
+file         archive                    rpm                               deb                               windows      web
+program      bin/conto                  usr/bin/conto                     -                                 conto.exe    conto.wasm
+manual       share/man/man1/conto.1     usr/share/man/man1/conto.1.gz     usr/share/man/man1/conto.1.gz     -            -
+manual-it    share/man/it/man1/conto.1  usr/share/man/it/man1/conto.1.gz  usr/share/man/it/man1/conto.1.gz  -            -
+licence      LICENSE                    usr/share/licenses/conto/LICENSE  -                                 LICENSE.txt  LICENSE.txt
+notices      NOTICES                    usr/share/licenses/conto/NOTICES  -                                 NOTICES.txt  NOTICES.txt
+readme       README.md                  usr/share/doc/conto/README.md     -                                 README.txt   -
+deb-program  -                          -                                 usr/bin/conto                     -            -
+copyright    -                          -                                 usr/share/doc/conto/copyright     -            -
+changelog    -                          -                                 usr/share/doc/conto/changelog.gz  -            -
+page         -                          -                                 -                                 -            index.html
+page-style   -                          -                                 -                                 -            terminal.css
+page-script  -                          -                                 -                                 -            terminal.js
+page-wasi    -                          -                                 -                                 -            wasi.js'
 
 # path KIND [FILE]: where KIND holds FILE, - where it has none; with no
 # FILE, every file that it holds.
@@ -74,9 +80,12 @@ is() {
 
 # machine PROGRAM: an ELF file's class, byte order, machine and
 # floating-point ABI (where its flags name one), as readelf says them; a
-# Windows program's format, as objdump says it.
+# WebAssembly module's version, from its header; a Windows program's format,
+# as objdump says it.
 machine() {
-  if readelf -h "$1" >/dev/null 2>&1; then
+  if [ "$(od -An -tx1 -N4 "$1" | tr -d ' ')" = 0061736d ]; then
+    echo "WebAssembly, version $(od -An -tu4 -j4 -N4 --endian=little "$1" | tr -d ' ')"
+  elif readelf -h "$1" >/dev/null 2>&1; then
     readelf -h "$1" | awk -F': +' '
       /^ *Class:/ { class = $2 } /^ *Data:/ { sub(/.*, /, "", $2); data = $2 }
       /^ *Machine:/ { machine = $2 }
@@ -181,11 +190,31 @@ windows() {
     "$(target_fact "$1" CONTO_MACHINE)"
 }
 
+# web: the page's zip, whose program and notices are those beside it in
+# DIST, whose page is web/'s, and whose program is WebAssembly's first
+# version, which every WASI runtime takes.
+web() {
+  local name=conto-$version-web wasm=$dist/conto-$version-wasm32-wasi at=$work/web file
+  mkdir -p "$at"
+  (cd "$at" && unzip -q "$dist/$name.zip")
+  is "what $name.zip holds at its top" "$(ls "$at")" "$name"
+  holds web "$at/$name" "$name.zip"
+  cmp "$wasm.wasm" "$at/$name/conto.wasm"
+  cmp "$wasm-NOTICES.txt" "$at/$name/NOTICES.txt"
+  cmp "$repo/LICENSE" "$at/$name/LICENSE.txt"
+  for file in page page-style page-script page-wasi; do
+    cmp "$repo/web/$(path web "$file")" "$at/$name/$(path web "$file")"
+  done
+  versions "$name.zip" "$at/$name" web
+  is "the machine of ${wasm##*/}.wasm" "$(machine "$wasm.wasm")" "WebAssembly, version 1"
+}
+
 # sources: DIST/source holds the source packages that the notices under
 # $work offer, each by its .dsc and that file's SHA-256, complete by the
 # .dsc's checksums, and nothing else; and every program's notices name
-# fast_float, which libstdc++'s parser of floating-point numbers carries into
-# each, and carry the text of each licence that asks for it.
+# fast_float, which each program's parser of floating-point numbers carries
+# (libstdc++'s, or conto's own where the library has none), and carry the
+# text of each licence that asks for it.
 sources() {
   local offers offered present notices
   offers=$(find "$work" -name 'NOTICES*' -exec cat {} + | tr -d '\r' |
@@ -203,7 +232,8 @@ sources() {
   present=$(cd "$dist" && find source -type f | sort)
   is "the files of $dist/source, which the notices offer," "$present" "$offered"
   while read -r notices; do
-    grep -q '^== fast_float' "$notices" || fail "$notices does not name fast_float"
+    grep -qE '^== (fast_float|libfast-float-dev )' "$notices" ||
+      fail "$notices does not name fast_float"
     # A licence that asks for its text to travel with the program, by its
     # SPDX name, and that text.
     while read -r licence text; do
@@ -243,6 +273,9 @@ present=$(cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sor
   fail "SHA256SUMS does not list exactly the files of $dist"
 
 expected=$( { echo "conto-$version.tar.gz"
+  echo "conto-$version-wasm32-wasi.wasm"
+  echo "conto-$version-wasm32-wasi-NOTICES.txt"
+  echo "conto-$version-web.zip"
   echo "conto_${version}_$native.deb"
   echo "conto-$version-$native.tar.gz"
   echo "conto-$version-1.$(rpm --eval '%{_arch}').rpm"
@@ -256,6 +289,7 @@ linux_target() {
 # This machine's own programs are of its architecture: dpkg's is.
 linux "$native" "$(rpm --eval '%{_arch}')" "$native" "$(machine "$(command -v dpkg)")" ON
 each_target windows linux_target
+web
 
 sources
 echo "release: every artefact holds what its kind should, of version $version," \
