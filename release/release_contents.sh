@@ -211,10 +211,10 @@ web() {
 
 # sources: DIST/source holds the source packages that the notices under
 # $work offer, each by its .dsc and that file's SHA-256, complete by the
-# .dsc's checksums, and nothing else; and every program's notices name
-# fast_float, which each program's parser of floating-point numbers carries
-# (libstdc++'s, or conto's own where the library has none), and carry the
-# text of each licence that asks for it.
+# .dsc's checksums, and nothing else; and every program's notices name its
+# C library, and fast_float, which its parser of floating-point numbers
+# carries (libstdc++'s, or conto's own where the library has none), and carry
+# the text of each licence that asks for it.
 sources() {
   local offers offered present notices
   offers=$(find "$work" -name 'NOTICES*' -exec cat {} + | tr -d '\r' |
@@ -234,6 +234,8 @@ sources() {
   while read -r notices; do
     grep -qE '^== (fast_float|libfast-float-dev )' "$notices" ||
       fail "$notices does not name fast_float"
+    grep -qE '^== (libc6-dev:|mingw-w64-.*-dev |wasi-libc )' "$notices" ||
+      fail "$notices names no C library"
     # A licence that asks for its text to travel with the program, by its
     # SPDX name, and that text.
     while read -r licence text; do
