@@ -14,6 +14,10 @@
 set -euo pipefail
 mkdir -p "$2"
 arch=$1 tree=$(cd "$2" && pwd)/$1
+# One maker of a tree at a time: builds that run at once wait here, and then
+# find it made.
+exec 9>>"$tree.lock"
+flock 9
 version=$(dpkg-query -W -f='${Version}' "libc6:$(dpkg --print-architecture)")
 [ "$(dpkg-query --admindir="$tree/var/lib/dpkg" -W -f='${Version}' \
   "libc6-dev:$arch" 2>/dev/null)" != "$version" ] || exit 0
