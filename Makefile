@@ -131,7 +131,8 @@ $(CHECK_PRESETS):
 
 # Checks by exhaustion, one folder a build: balance sums on x86-64 with SSE
 # and with the x87 unit, reads with libstdc++ and libc++, and both on each of
-# VERIFY_TARGETS, under its emulator.
+# VERIFY_TARGETS, under its emulator. The builds first; then the checks, JOBS
+# at once, each printing its line as it ends.
 verify:
 	@for preset in verify verify-x87 verify-libc++; do \
 		$(call configure,$$preset) && \
@@ -141,17 +142,17 @@ verify:
 		CONTO_CROSS_TARGET=$$target $(call configure,verify-cross) && \
 		$(call compile,build-verify-cross/$$target,conto_verify) || exit; \
 	done
-	@build-verify/conto_verify x86-64 sums
-	@build-verify/conto_verify x86-64 reads
-	@build-verify-x87/conto_verify x87 sums
-	@build-verify-libc++/conto_verify libc++ reads
-	@for target in $(VERIFY_TARGETS); do \
-		qemu=$$(. tools/targets.sh && target_fact $$target CONTO_QEMU) && \
-		for check in sums reads; do \
-			$$qemu build-verify-cross/$$target/conto_verify $$target $$check \
-				$(VERIFY_CROSS_STRIDE) || exit; \
-		done; \
-	done
+	@{ echo build-verify/conto_verify x86-64 sums; \
+		echo build-verify/conto_verify x86-64 reads; \
+		echo build-verify-x87/conto_verify x87 sums; \
+		echo build-verify-libc++/conto_verify libc++ reads; \
+		for target in $(VERIFY_TARGETS); do \
+			qemu=$$(. tools/targets.sh && target_fact $$target CONTO_QEMU) && \
+			for check in sums reads; do \
+				echo $$qemu build-verify-cross/$$target/conto_verify $$target \
+					$$check $(VERIFY_CROSS_STRIDE); \
+			done; \
+		done; } | xargs -P $(JOBS) -L 1 env
 
 # Every cross build in turn, each printing the seconds it took; all of them
 # even when one fails.
