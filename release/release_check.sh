@@ -67,9 +67,10 @@ system_path() {
 # installed MSI VIEW: the installer's uninstall entry stands in the VIEW (32
 # or 64) of the registry.
 installed() {
-  wine_run reg query "$(printf '%s%s' \
-    'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' "\\")$(
-    msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p')" \
+  local code
+  code=$(msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p')
+  wine_run reg query \
+    "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$code" \
     "/reg:$2" >/dev/null 2>&1
 }
 
