@@ -47,8 +47,7 @@ build_static() {
 }
 
 # pack NAME: build-release/stage/NAME as DIST/NAME.tar.gz, or as DIST/NAME.zip
-# for Windows and the page, every member dated to the last commit, sorted,
-# owned by root.
+# for Windows and the page.
 pack() {
   local name=$1
   find "$work/stage/$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
