@@ -144,8 +144,7 @@ linux() {
     holds deb "$at/deb" "${deb##*/}"
     versions "${deb##*/}" "$at/deb" deb
     is "${deb##*/}'s version and architecture" \
-      "$(dpkg-deb -f "$deb" Version Architecture | sed 's/^[^:]*: //' | paste -s -d ' ')" \
-      "$version $3"
+      "$(dpkg-deb -W --showformat="\${Version} \${Architecture}" "$deb")" "$version $3"
     is "the machine of ${deb##*/}'s program" "$(machine "$at/deb/usr/bin/conto")" "$4"
     kinds+=("$at/deb" deb)
   fi
