@@ -5,9 +5,9 @@
 #   fetch DIR WORK SOURCE=VERSION...
 #             downloads into DIR each source package not complete there yet,
 #             through apt on a state of its own in WORK (tools/private_apt.sh,
-#             emptied first), which checks each file against
-#             the archive's signed indexes; a file that cannot be had stops
-#             it, named, as the release must not go out without it;
+#             emptied first), which checks each file against the archive's
+#             signed indexes; a file that cannot be had stops it, named, as
+#             the release must not go out without it;
 #   check DSC...
 #             each .dsc's source package complete beside it: every file that
 #             it names, with the SHA-256 that it gives; one that is missing
@@ -16,7 +16,6 @@
 #        corresponding_source.sh check DSC...
 set -euo pipefail
 
-# check DSC: the files that DSC names beside it, of its checksums.
 check() {
   local dsc=$1
   [ -f "$dsc" ] || { echo "corresponding source: no $dsc" >&2; return 1; }

@@ -1,24 +1,15 @@
 #!/usr/bin/env bash
-# What a static program of the release carries of other people's code, found
-# from the linker's map of it (MAP): each file that the link took, by the
-# Debian package that provided it (dpkg -S: this machine's, or the dpkg
-# database of the C library's tree of tools/sysroot.sh that holds the file),
-# with that package's exact version, its licence (release/licences) and its
-# copyright file; and what a linked library carries that its copyright file
-# leaves out (release/components). Written to standard output, as one of:
-#   text MAP TITLE [SOURCES]
-#                   the program's notices, headed by TITLE: each package, its
-#                   licence and copyright file, each source package offered by
-#                   its .dsc in the folder SOURCES and that file's SHA-256,
-#                   each component with its notice, then the full text of each
-#                   licence that asks for it;
-#   licence MAP     the program's licence as an SPDX expression: conto's MIT,
-#                   each package's and each component's;
-#   sources MAP     the Debian source packages whose source the licences ask
-#                   to be offered, as SOURCE=VERSION, one a line.
-# A linked file that no package provides (dpkg-query says which), a package
-# that release/licences does not name, or an offered .dsc missing from
-# SOURCES stops it.
+# The notices of a static program of the release, from the linker's map of
+# it (MAP), as release/README.md tells: each linked file by the Debian package
+# that provided it (dpkg -S: this machine's, or the dpkg database of the tree
+# of tools/sysroot.sh that holds the file). Written to standard output:
+#   text MAP TITLE [SOURCES]  the notices, headed by TITLE, each source package
+#                             offered by its .dsc in the folder SOURCES;
+#   licence MAP               the program's licence as an SPDX expression;
+#   sources MAP               the Debian source packages whose source the
+#                             licences ask to be offered, as SOURCE=VERSION.
+# A linked file that no package provides, a package that release/licences
+# does not name, or an offered .dsc missing from SOURCES stops it.
 # Usage: notices.sh text|licence|sources MAP [TITLE [SOURCES]]
 set -euo pipefail
 shopt -s inherit_errexit
@@ -158,14 +149,8 @@ build-sysroot/ARCH; unpack your libc6-dev package over that folder
 (dpkg-deb -x), and build conto again.
 EOF
     fi
-    texts_wanted=()
-    # want TEXTS: those licence texts, none for -, to follow at the end.
-    want() {
-      local more
-      [ "$1" != - ] || return 0
-      read -ra more <<<"$1"
-      texts_wanted+=("${more[@]}")
-    }
+    # The licence texts that follow at the end.
+    wanted=
     declare -A shown
     for package in $packages; do
       IFS=$'\t' read -r licence texts source <<<"$(licence_of "$package")"
@@ -195,7 +180,7 @@ EOF
         echo
         cat "$copyright"
       fi
-      want "$texts"
+      [ "$texts" = - ] || wanted+=" $texts"
     done
     while IFS=$'\t' read -r component licence texts notice; do
       echo
@@ -203,9 +188,9 @@ EOF
       echo "Licence: $licence"
       echo
       cat "$release/notices/$notice"
-      want "$texts"
+      [ "$texts" = - ] || wanted+=" $texts"
     done < <(components)
-    for text in $(printf '%s\n' "${texts_wanted[@]}" | sort -u); do
+    for text in $(tr ' ' '\n' <<<"$wanted" | sort -u); do
       echo
       echo "== /usr/share/common-licenses/$text"
       echo

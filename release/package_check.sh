@@ -24,16 +24,12 @@ package() {
   (cd "$tree" && env "$@" make package BUILD="$build" >/dev/null)
   [[ $build == /* ]] || expected="!! $build/"
   left=$(git -C "$tree" status --porcelain --ignored)
-  if [ "$left" != "$expected" ]; then
-    echo "make package left in the clone:" "$left" >&2
-    return 1
-  fi
+  [ "$left" = "$expected" ] ||
+    { echo "make package left in the clone:" "$left" >&2; return 1; }
   beside=$(find "$parent" -mindepth 1 -maxdepth 1 ! -name "$(basename "$tree")" \
     ! -name "$(basename "$build")" -printf '%f\n')
-  if [ -n "$beside" ]; then
-    echo "make package wrote beside the clone:" "$beside" >&2
-    return 1
-  fi
+  [ -z "$beside" ] ||
+    { echo "make package wrote beside the clone:" "$beside" >&2; return 1; }
   [[ $build == /* ]] || build=$tree/$build
   echo "$build"/conto_*.deb
 }
@@ -52,14 +48,9 @@ if [ "$(ls -A "$work")" != "$(printf 'one\nsessions\nthe other one')" ]; then
   echo "make package wrote outside its clones and build folders:" "$work"/*
   exit 1
 fi
-if grep -q 'tests passed' "$other_build/package.log"; then
-  echo "DEB_BUILD_OPTIONS=nocheck ran the tests all the same: $other_build/package.log"
-  exit 1
-fi
-if ! cmp "$deb" "$other"; then
-  echo "two builds of $head differ: $deb $other"
-  exit 1
-fi
+! grep -q 'tests passed' "$other_build/package.log" ||
+  { echo "DEB_BUILD_OPTIONS=nocheck ran the tests all the same: $other_build/package.log"; exit 1; }
+cmp "$deb" "$other" || { echo "two builds of $head differ: $deb $other"; exit 1; }
 
 # The source package as a maintainer uploads it, made from the clone that
 # holds no build folder.
@@ -130,15 +121,10 @@ mmdebstrap --quiet --variant=minbase \
   --include="apt-utils,dpkg-dev,$test_depends" \
   "$release" "$work/testbed.tar" "${sources[@]}" >"$work/mmdebstrap.log" 2>&1 ||
   { cat "$work/mmdebstrap.log"; exit 1; }
-status=0
 autopkgtest --output-dir "$work/autopkgtest" "$deb" "$dsc" -- unshare \
   --release "$release" --arch "$(dpkg --print-architecture)" \
-  --tarball "$work/testbed.tar" >"$work/autopkgtest.log" 2>&1 || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "autopkgtest (status $status):"
-  cat "$work/autopkgtest.log"
-  exit 1
-fi
+  --tarball "$work/testbed.tar" >"$work/autopkgtest.log" 2>&1 ||
+  { echo "autopkgtest (status $?):"; cat "$work/autopkgtest.log"; exit 1; }
 sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log" | tail -n +2
 echo "package: the same bytes from two clones of $head, lintian-clean with its" \
   "source, installs and runs, and passes its autopkgtest"

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # Fills DIST with what a release of the last commit publishes, made in a
-# fresh clone of it in build-release/source (release/README.md lists it).
-# The same commit gives the same bytes in any folder at any time: time stamps
-# are the last commit's, archive members sorted with fixed owners and modes,
-# binaries stripped and free of the build's paths.
+# fresh clone of it in build-release/source: release/README.md lists it, and
+# how the same commit gives the same bytes.
 # Usage: release.sh DIST
 set -euo pipefail
 shopt -s inherit_errexit
@@ -36,8 +34,7 @@ deb() {
 build() {
   local build=$work/$1
   shift
-  cmake -S "$repo" -B "$build" -DBUILD_TESTING=OFF -DCONTO_BENCH=OFF \
-    "$@" \
+  cmake -S "$repo" -B "$build" -DBUILD_TESTING=OFF -DCONTO_BENCH=OFF "$@" \
     -DCMAKE_PROJECT_INCLUDE="$repo/release/release_build.cmake" >/dev/null
   cmake --build "$build" --parallel "$(nproc)" >/dev/null
 }
@@ -50,8 +47,7 @@ build_static() {
 }
 
 # pack NAME: build-release/stage/NAME as DIST/NAME.tar.gz, or as DIST/NAME.zip
-# for Windows and the page, every member dated to the last commit, sorted,
-# owned by root.
+# for Windows and the page.
 pack() {
   local name=$1
   find "$work/stage/$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
@@ -132,11 +128,10 @@ wasm() {
 # programs build on the other core.
 native=$(dpkg --print-architecture)
 deb_target() { deb "$2"; }
-debs() {
+{
   deb "$native"
   each_target : deb_target
-}
-debs &
+} &
 debs_job=$!
 trap 'kill "$debs_job" 2>/dev/null || true' EXIT
 # Static and position-independent, as the cross targets with rcrt1.o are.
@@ -157,6 +152,6 @@ git -c tar.umask=022 -c core.autocrlf=false -c core.eol=lf \
   -c core.attributesFile=/dev/null archive --format=tar \
   --prefix="conto-$version/" HEAD | gzip -9 -n >"$dist/conto-$version.tar.gz"
 
-(cd "$dist" && find . -type f | sed 's|^\./||' | sort | xargs sha256sum >"$work/SHA256SUMS")
+(cd "$dist" && find . -type f -printf '%P\n' | sort | xargs sha256sum >"$work/SHA256SUMS")
 mv "$work/SHA256SUMS" "$dist/"
 ls -l "$dist" "$dist/source"

@@ -67,9 +67,10 @@ system_path() {
 # installed MSI VIEW: the installer's uninstall entry stands in the VIEW (32
 # or 64) of the registry.
 installed() {
-  wine_run reg query "$(printf '%s%s' \
-    'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' "\\")$(
-    msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p')" \
+  local code
+  code=$(msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p')
+  wine_run reg query \
+    "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$code" \
     "/reg:$2" >/dev/null 2>&1
 }
 
@@ -90,11 +91,9 @@ as_before() {
   fi
 }
 
-# check_msi NAME PROCESSOR [WINE]: DIST/NAME.msi, installed by wine's
-# msiexec, puts the zip's files in Program Files, their folder on the
-# system's PATH, where `conto` answers the sessions if WINE starts it, and an
-# uninstall entry; uninstalled, it takes them all away (wine keeps a
-# trailing ; on PATH). Then it takes the place of an older version.
+# check_msi NAME PROCESSOR [WINE]: DIST/NAME.msi under wine's msiexec, as
+# release/README.md tells, `conto` answering the sessions from PATH if WINE
+# starts it (wine keeps a trailing ; on PATH after an uninstall).
 check_msi() {
   local name=$1 msi=$dist/$1.msi wine=${3-} folder view path older
   case $2 in

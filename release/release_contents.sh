@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
-# What `make release` put in DIST, read without running anything: the sums,
-# the names, each artefact's files against the table below, every version
-# shown, each .rpm's License, each program's machine and ELF type, and the
-# sources that the notices offer. Sourced, it only defines the checks, for
+# What `make release` put in DIST, read without running anything, as
+# release/README.md lists it. Sourced, it only defines the checks, for
 # release/checkers_test.sh to try on small artefacts of its own; each reads
 # $repo, $dist, $work and $version.
 # Usage: release_contents.sh DIST WORK (WORK emptied first)
@@ -16,10 +14,7 @@ source "$repo/tools/targets.sh"
 fail() { echo "release-check: $*" >&2; exit 1; }
 
 # Where each kind of artefact holds each file that a user gets, - where it
-# has none. The .deb's program is its own, linked against Debian's
-# libraries; a Windows zip and its installer hold the same files; the page's
-# zip holds the WebAssembly program and its notices, which also stand beside
-# it, and web/'s page.
+# has none. The .deb's program is its own, linked against Debian's libraries.
 contents='
 file         archive                    rpm                               deb                               windows      web
 program      bin/conto                  usr/bin/conto                     -                                 conto.exe    conto.wasm
@@ -44,23 +39,20 @@ path() {
     NR > 2 && (file == "" ? $k != "-" : $1 == file) { print $k }' <<<"$contents"
 }
 
-# holds KIND DIR WHAT: DIR, where WHAT was unpacked, holds exactly KIND's
-# files.
+# holds KIND DIR WHAT: DIR, where WHAT was unpacked, holds exactly KIND's files.
 holds() {
-  is "the files of $3" "$(cd "$2" && find . ! -type d | sed 's|^\./||' | sort)" \
+  is "the files of $3" "$(cd "$2" && find . ! -type d -printf '%P\n' | sort)" \
     "$(path "$1" | sort)"
 }
 
-# plain DIR KIND FILE: the bytes of FILE as KIND holds it under DIR,
-# uncompressed.
+# plain DIR KIND FILE: FILE's bytes as KIND holds it under DIR, uncompressed.
 plain() {
   local file
   file=$1/$(path "$2" "$3")
   case $file in *.gz) gzip -dc "$file" ;; *) cat "$file" ;; esac
 }
 
-# same FILE DIR KIND DIR KIND...: FILE has the same bytes in each DIR
-# whose KIND holds it.
+# same FILE DIR KIND...: FILE has the same bytes in each DIR whose KIND holds it.
 same() {
   local file=$1 first=$2 kind=$3
   shift 3
@@ -112,7 +104,7 @@ versions() {
       "$(plain "$2" "$3" "$page" | sed -n 's/^\.TH .* "conto \([^"]*\)" "[^"]*"$/\1/p')" "$version"
   done
   [ "$(path "$3" notices)" = - ] || is "the version of $1's notices" \
-    "$(plain "$2" "$3" notices | head -n 1 | sed -n 's/^conto \([^,]*\),.*/\1/p')" "$version"
+    "$(plain "$2" "$3" notices | sed -n '1s/^conto \([^,]*\),.*/\1/p')" "$version"
 }
 
 # linux ARCH RPMARCH DEBARCH MACHINE STATIC_PIE: the archive of ARCH, and its
@@ -134,7 +126,7 @@ linux() {
   if [ -n "$2" ]; then
     rpm=$dist/conto-$version-1.$2.rpm
     mkdir "$at/rpm"
-    (cd "$at/rpm" && rpm2cpio "$rpm" | cpio -idm --quiet)
+    rpm2cpio "$rpm" | cpio -idm --quiet -D "$at/rpm"
     holds rpm "$at/rpm" "${rpm##*/}"
     versions "${rpm##*/}" "$at/rpm" rpm
     is "${rpm##*/}'s version, release and architecture" \
@@ -152,8 +144,7 @@ linux() {
     holds deb "$at/deb" "${deb##*/}"
     versions "${deb##*/}" "$at/deb" deb
     is "${deb##*/}'s version and architecture" \
-      "$(dpkg-deb -f "$deb" Version Architecture | sed 's/^[^:]*: //' | paste -s -d ' ')" \
-      "$version $3"
+      "$(dpkg-deb -W --showformat="\${Version} \${Architecture}" "$deb")" "$version $3"
     is "the machine of ${deb##*/}'s program" "$(machine "$at/deb/usr/bin/conto")" "$4"
     kinds+=("$at/deb" deb)
   fi
@@ -167,8 +158,8 @@ windows() {
   local name at folder file
   name=$(windows_name "$1" "$version")
   at=$work/$name
-  mkdir -p "$at/zip" "$at/msi"
-  (cd "$at/zip" && unzip -q "$dist/$name.zip")
+  mkdir -p "$at/msi"
+  unzip -q "$dist/$name.zip" -d "$at/zip"
   is "what $name.zip holds at its top" "$(ls "$at/zip")" "$name"
   holds windows "$at/zip/$name" "$name.zip"
   msiextract -C "$at/msi" "$dist/$name.msi" >/dev/null
@@ -195,8 +186,7 @@ windows() {
 # version, which every WASI runtime takes.
 web() {
   local name=conto-$version-web wasm=$dist/conto-$version-wasm32-wasi at=$work/web file
-  mkdir -p "$at"
-  (cd "$at" && unzip -q "$dist/$name.zip")
+  unzip -q "$dist/$name.zip" -d "$at"
   is "what $name.zip holds at its top" "$(ls "$at")" "$name"
   holds web "$at/$name" "$name.zip"
   cmp "$wasm.wasm" "$at/$name/conto.wasm"
@@ -251,8 +241,7 @@ GPL-3.0 GPL-3'
 windows_names() {
   local name
   name=$(windows_name "$1" "$version")
-  echo "$name.zip"
-  echo "$name.msi"
+  printf '%s\n' "$name.zip" "$name.msi"
 }
 linux_names() {
   local rpm_arch
@@ -270,17 +259,15 @@ version=$(cd "$repo" && dpkg-parsechangelog -SVersion)
 native=$(dpkg --print-architecture)
 
 (cd "$dist" && sha256sum --strict --quiet -c SHA256SUMS)
-present=$(cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort)
+present=$(cd "$dist" && find . -type f ! -name SHA256SUMS -printf '%P\n' | sort)
 [ "$(sed 's/^[0-9a-f]\{64\}  //' "$dist/SHA256SUMS" | sort)" = "$present" ] ||
   fail "SHA256SUMS does not list exactly the files of $dist"
 
-expected=$( { echo "conto-$version.tar.gz"
-  echo "conto-$version-wasm32-wasi.wasm"
-  echo "conto-$version-wasm32-wasi-NOTICES.txt"
-  echo "conto-$version-web.zip"
-  echo "conto_${version}_$native.deb"
-  echo "conto-$version-$native.tar.gz"
-  echo "conto-$version-1.$(rpm --eval '%{_arch}').rpm"
+native_rpm=$(rpm --eval '%{_arch}')
+expected=$( { printf '%s\n' "conto-$version.tar.gz" "conto-$version-web.zip" \
+    "conto-$version-wasm32-wasi.wasm" "conto-$version-wasm32-wasi-NOTICES.txt" \
+    "conto_${version}_$native.deb" "conto-$version-$native.tar.gz" \
+    "conto-$version-1.$native_rpm.rpm"
   each_target windows_names linux_names; } | sort)
 is "the names of $dist's files" "$(grep -v '^source/' <<<"$present")" "$expected"
 
@@ -289,7 +276,7 @@ linux_target() {
     "$(target_fact "$1" CONTO_MACHINE)" "$(target_fact "$1" CONTO_STATIC_PIE)"
 }
 # This machine's own programs are of its architecture: dpkg's is.
-linux "$native" "$(rpm --eval '%{_arch}')" "$native" "$(machine "$(command -v dpkg)")" ON
+linux "$native" "$native_rpm" "$native" "$(machine "$(command -v dpkg)")" ON
 each_target windows linux_target
 web
 

@@ -129,10 +129,8 @@ check_installed() {
 
   while read -r locale folder heading name; do
     page=$(MANPATH=$root/share/man man -w -L "$locale" conto)
-    case $page in
-      "$root/share/man/$folder/conto.1"*) ;;
-      *) echo "man -L $locale finds $page, not the page in $folder"; return 1 ;;
-    esac
+    [[ $page == "$root/share/man/$folder/conto.1"* ]] ||
+      { echo "man -L $locale finds $page, not the page in $folder"; return 1; }
     LANG=C.UTF-8 MANWIDTH=80 man --warnings -L "$locale" -l "$page" \
       >"$work/page" 2>"$work/warnings"
     if [ -s "$work/warnings" ]; then
@@ -145,9 +143,7 @@ check_installed() {
     grep -q "^ *conto - $name" "$work/page" ||
       { echo "$page does not name conto as: $name"; return 1; }
     # Plain ASCII even on a UTF-8 terminal: no typographic quotes or dashes.
-    if LC_ALL=C grep -n '[^[:print:][:space:]]' "$work/page"; then
-      echo "$page does not render in plain ASCII"
-      return 1
-    fi
+    ! LC_ALL=C grep -n '[^[:print:][:space:]]' "$work/page" ||
+      { echo "$page does not render in plain ASCII"; return 1; }
   done <<<"$manual_pages"
 }

@@ -31,8 +31,7 @@ toolchains=$(cd "$(dirname "${BASH_SOURCE[0]}")/../cmake/toolchains" && pwd)
 
 # targets: every target's triplet, one a line.
 targets() {
-  local file
-  for file in "$toolchains"/*.cmake; do basename "$file" .cmake; done
+  basename -s .cmake "$toolchains"/*.cmake
 }
 
 # target_fact TRIPLET NAME: the value that TRIPLET's file sets NAME to, empty
