@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 # Compilers at once: a bare --parallel would start one per source.
 JOBS ?= $(shell nproc)
-# Under an emulator the checks by exhaustion take one case in this many.
+# On a cross target the checks by exhaustion take one case in this many.
 VERIFY_CROSS_STRIDE ?= 16
 MAKEFLAGS += --no-print-directory
 # tools/targets.sh, which tells the targets, is bash's.
@@ -21,7 +21,7 @@ CHECK_PRESETS := clang++ libc++
 CROSS_TARGETS := $(basename $(notdir $(wildcard cmake/toolchains/*.cmake)))
 CROSS_BUILDS := $(addprefix build-cross/,$(CROSS_TARGETS))
 VERIFY_TARGETS := $(shell . tools/targets.sh && for target in $$(targets); do \
-	[ "$$(target_fact $$target CONTO_VERIFY_UNDER_EMULATOR)" != ON ] || \
+	[ "$$(target_fact $$target CONTO_VERIFY_TOO)" != ON ] || \
 	echo $$target; done)
 
 .PHONY: all build run test sanitize memcheck fuzz check lint $(CHECK_PRESETS) \
@@ -131,8 +131,11 @@ $(CHECK_PRESETS):
 
 # Checks by exhaustion, one folder a build: balance sums on x86-64 with SSE
 # and with the x87 unit, reads with libstdc++ and libc++, and both on each of
-# VERIFY_TARGETS, under its emulator. The builds first; then the checks, JOBS
-# at once, each printing its line as it ends.
+# VERIFY_TARGETS: under its emulator, unless this machine runs its programs
+# itself (as x86-64 runs i386's), which is many times faster and tries the
+# real processor (a program that starts answers no arguments with its usage,
+# status 2). The builds first; then the checks, JOBS at once, each
+# printing its line as it ends.
 verify:
 	@for preset in verify verify-x87 verify-libc++; do \
 		$(call configure,$$preset) && \
@@ -147,10 +150,12 @@ verify:
 		echo build-verify-x87/conto_verify x87 sums; \
 		echo build-verify-libc++/conto_verify libc++ reads; \
 		for target in $(VERIFY_TARGETS); do \
-			qemu=$$(. tools/targets.sh && target_fact $$target CONTO_QEMU) && \
+			program=build-verify-cross/$$target/conto_verify; \
+			runner=$$(. tools/targets.sh && target_fact $$target CONTO_QEMU) || \
+				exit; \
+			$$program 2>/dev/null; [ $$? != 2 ] || runner=; \
 			for check in sums reads; do \
-				echo $$qemu build-verify-cross/$$target/conto_verify $$target \
-					$$check $(VERIFY_CROSS_STRIDE); \
+				echo $$runner $$program $$target $$check $(VERIFY_CROSS_STRIDE); \
 			done; \
 		done; } | xargs -P $(JOBS) -L 1 env
 

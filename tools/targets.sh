@@ -22,8 +22,7 @@
 #                      elsewhere DYN without an interpreter (-static-pie);
 #   CONTO_MACHINE      the machine its programs are for, as
 #                      release/release_contents.sh's machine() describes one;
-#   CONTO_VERIFY_UNDER_EMULATOR
-#                      ON where make verify checks it too, under CONTO_QEMU.
+#   CONTO_VERIFY_TOO   ON where make verify checks it too.
 # Adding a target is adding its file: the presets, the Makefile, .ci/run and
 # the release scripts take every file they find.
 

@@ -6,15 +6,14 @@
 // was wrong. The checks against MPFR run where the build has MPFR.
 //
 // Usage: conto_verify LABEL sums|reads [STRIDE]
-//   STRIDE checks one balance, or one midpoint, in STRIDE: for builds that
-//   run under an emulator, where every one would take hours.
+//   STRIDE checks one balance, or one midpoint, in STRIDE: for the builds of
+//   cross targets, where every one would take hours.
 //
 // `make verify` runs it on four builds: x86-64 with SSE (sums and reads), with
 // the x87 unit, -mfpmath=387, whose doubles live in 80-bit registers (sums),
 // clang++ with libc++, whose digits become a float through fast_float
-// (reads), and each target whose toolchain file sets
-// CONTO_VERIFY_UNDER_EMULATOR (i386) under its emulator, one case in
-// VERIFY_CROSS_STRIDE (both).
+// (reads), and each target whose toolchain file sets CONTO_VERIFY_TOO (i386),
+// one case in VERIFY_CROSS_STRIDE (both).
 //
 // What is checked:
 // - sums: every float balance of magnitude 2^-32 up to 2^64 and every

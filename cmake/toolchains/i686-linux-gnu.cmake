@@ -7,5 +7,5 @@ set(CONTO_RPM_ARCH i686)
 set(CONTO_PACKAGES g++-i686-linux-gnu qemu-user)
 set(CONTO_QEMU qemu-i386)
 # make verify checks it too: x87 arithmetic under its own ABI.
-set(CONTO_VERIFY_UNDER_EMULATOR ON)
+set(CONTO_VERIFY_TOO ON)
 include(${CMAKE_CURRENT_LIST_DIR}/../linux-cross.cmake)
