@@ -134,8 +134,9 @@ $(CHECK_PRESETS):
 # VERIFY_TARGETS: under its emulator, unless this machine runs its programs
 # itself (as x86-64 runs i386's), which is many times faster and tries the
 # real processor (a program that starts answers no arguments with its usage,
-# status 2). The builds first; then the checks, JOBS at once, each
-# printing its line as it ends.
+# status 2). The builds first; then the checks, JOBS at once, each printing
+# its line as it ends, unless the same bytes passed it before
+# (verify/once.sh; VERIFY_AGAIN=1 runs them all).
 verify:
 	@for preset in verify verify-x87 verify-libc++; do \
 		$(call configure,$$preset) && \
@@ -155,9 +156,10 @@ verify:
 				exit; \
 			$$program 2>/dev/null; [ $$? != 2 ] || runner=; \
 			for check in sums reads; do \
-				echo $$runner $$program $$target $$check $(VERIFY_CROSS_STRIDE); \
+				echo $${runner:+--runner=$$runner} $$program $$target $$check \
+					$(VERIFY_CROSS_STRIDE); \
 			done; \
-		done; } | xargs -P $(JOBS) -L 1 env
+		done; } | xargs -P $(JOBS) -L 1 bash verify/once.sh
 
 # Every cross build in turn, each printing the seconds it took; all of them
 # even when one fails.
