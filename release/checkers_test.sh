@@ -107,4 +107,12 @@ said=$( (readme_pie "$scratch/README.md") 2>&1) &&
   { echo "a README that leaves out amd64 passes"; exit 1; }
 [[ $said == *"the README's position-independent targets differ"* ]] ||
   { echo "$said"; exit 1; }
+
+# release/components' patterns stay patterns in a folder that holds a file
+# that one of them matches.
+printf '%s(addtf3.o)\n' "$(gcc -print-file-name=libgcc.a)" >"$scratch/soft-fp.map"
+touch "$scratch/libgcc.a(other_tf2.o)"
+[[ $(cd "$scratch" && bash "$repo/release/notices.sh" licence soft-fp.map) == \
+  *'LGPL-2.1-or-later WITH GCC-exception-2.0'* ]] ||
+  { echo "notices.sh misses the soft-fp of libgcc.a(addtf3.o)"; exit 1; }
 echo "release checkers: each fault rejected"

@@ -53,10 +53,12 @@ packages=$(printf '%s\n' "${!root[@]}" | sort)
 # components: the lines of release/components whose members the link took,
 # fields separated by tabs, without the members.
 components() {
-  local patterns line member pattern
+  local fields patterns line members member pattern
   mapfile -t members < <(inputs | sed -n 's|^.*/\([^/]*\.a(.*)\)$|\1|p')
-  while IFS=$'\t' read -r patterns line; do
-    for pattern in $patterns; do
+  while IFS=$'\t' read -r fields line; do
+    # Split, not expanded against the files of the current folder.
+    read -ra patterns <<<"$fields"
+    for pattern in "${patterns[@]}"; do
       for member in "${members[@]}"; do
         # shellcheck disable=SC2053 # the pattern is a pattern
         if [[ $member == $pattern ]]; then echo "$line"; continue 3; fi
