@@ -37,7 +37,8 @@ if [ -z "${VERIFY_AGAIN:-}" ] && [ -f "$records/$key" ]; then
   sed 's/$/ (recorded: the same bytes passed it before)/' "$records/$key"
   exit 0
 fi
-mkdir -p "$records"
+# Where nothing can be recorded, the check runs all the same.
+mkdir -p "$records" 2>/dev/null || exec "${runner[@]}" "$@"
 output=$(mktemp "$records/.XXXXXX")
 trap 'rm -f "$output"' EXIT
 "${runner[@]}" "$@" | tee "$output"
