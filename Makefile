@@ -154,7 +154,7 @@ verify:
 			program=build-verify-cross/$$target/conto_verify; \
 			runner=$$(. tools/targets.sh && target_fact $$target CONTO_QEMU) || \
 				exit; \
-			$$program 2>/dev/null; [ $$? != 2 ] || runner=; \
+			$$program >/dev/null 2>&1; [ $$? != 2 ] || runner=; \
 			for check in sums reads; do \
 				echo $${runner:+--runner=$$runner} $$program $$target $$check \
 					$(VERIFY_CROSS_STRIDE); \
