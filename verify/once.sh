@@ -28,18 +28,23 @@ bytes() {
 }
 
 key=$({
-  printf '%s\n' "${runner[@]}" "$@"
+  printf '%q\n' "${runner[@]}" "$@"
   [ ${#runner[@]} = 0 ] || bytes "$(command -v "${runner[0]}")"
   bytes "$1"
 } | sha256sum | cut -d' ' -f1)
-records=${XDG_CACHE_HOME:-$HOME/.cache}/conto/verify
-if [ -z "${VERIFY_AGAIN:-}" ] && [ -f "$records/$key" ]; then
+cache=${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}
+records=${cache:+$cache/conto/verify}
+if [ -z "${VERIFY_AGAIN:-}" ] && [ -n "$records" ] && [ -r "$records/$key" ]; then
   sed 's/$/ (recorded: the same bytes passed it before)/' "$records/$key"
   exit 0
 fi
 # Where nothing can be recorded, the check runs all the same.
-mkdir -p "$records" 2>/dev/null || exec "${runner[@]}" "$@"
-output=$(mktemp "$records/.XXXXXX")
+output=
+if [ -n "$records" ] && mkdir -p "$records" 2>/dev/null; then
+  output=$(mktemp "$records/.XXXXXX" 2>/dev/null) || output=
+fi
+[ -n "$output" ] || exec "${runner[@]}" "$@"
 trap 'rm -f "$output"' EXIT
 "${runner[@]}" "$@" | tee "$output"
-mv "$output" "$records/$key"
+chmod a+r "$output"
+mv "$output" "$records/$key" 2>/dev/null || true
