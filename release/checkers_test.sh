@@ -14,7 +14,7 @@ name=conto-$version-$arch
 
 # The README names the released targets whose static programs are
 # position-independent.
-pie_arch() { [ "$(target_fact "$1" CONTO_STATIC_PIE)" = OFF ] || echo "$2"; }
+pie_arch() { [ "$(target_fact "$1" static_pie)" = no ] || echo "$2"; }
 readme_pie() {
   local listed expected
   listed=$(sed -n 's/.*(position-independent on \([^)]*\)).*/\1/p' "$1" |
@@ -78,7 +78,7 @@ checked() {
   release "$1"
   work=$scratch/$1/work
   mkdir "$work"
-  (linux "$arch" '' "$arch" "$(machine "$(command -v dpkg)")" ON && sources) 2>&1
+  (linux "$arch" '' "$arch" "$(machine "$(command -v dpkg)")" yes && sources) 2>&1
 }
 
 readme_pie "$repo/README.md"

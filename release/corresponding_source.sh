@@ -4,7 +4,7 @@
 # every file that it names. One of:
 #   fetch DIR WORK SOURCE=VERSION...
 #             downloads into DIR each source package not complete there yet,
-#             through apt on a state of its own in WORK (tools/private_apt.sh,
+#             through apt on a state of its own in WORK (cross/private_apt.sh,
 #             emptied first), which checks each file against the archive's
 #             signed indexes; a file that cannot be had stops it, named, as
 #             the release must not go out without it;
@@ -35,7 +35,7 @@ case ${1-} in
       ! check "$dsc" 2>/dev/null || continue
       if [ -z "${apt-}" ]; then
         # shellcheck disable=SC1091 # private_apt.sh is checked on its own
-        source "$(dirname "$0")/../tools/private_apt.sh"
+        source "$(dirname "$0")/cross/private_apt.sh"
         private_apt "$work" deb-src
       fi
       (cd "$dir" && apt_log "$work" source --download-only "$package") || {

@@ -2,7 +2,7 @@
 # The notices of a static program of the release, from the linker's map of
 # it (MAP), as release/README.md tells: each linked file by the Debian package
 # that provided it (dpkg -S: this machine's, or the dpkg database of the tree
-# of tools/sysroot.sh that holds the file). Written to standard output:
+# of cross/sysroot.sh that holds the file). Written to standard output:
 #   text MAP TITLE [SOURCES]  the notices, headed by TITLE, each source package
 #                             offered by its .dsc in the folder SOURCES;
 #   licence MAP               the program's licence as an SPDX expression;
@@ -145,8 +145,8 @@ dpkg-source -x NAME.dsc unpacks and checks them. To relink conto with a
 changed C library: build that library's packages from the changed source
 (dpkg-buildpackage, with -a ARCH for another architecture); unpack conto's
 source release, conto-VERSION.tar.gz, and build it there as its README says
-(for another architecture, make build-cross/TRIPLET, TRIPLET being the
-target's file in cmake/toolchains/), which links the C library of
+(for another architecture, make build-cross/TARGET, TARGET being a row of
+release/targets.tsv), which links the C library of
 build-sysroot/ARCH; unpack your libc6-dev package over that folder
 (dpkg-deb -x), and build conto again.
 EOF

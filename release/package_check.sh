@@ -9,7 +9,7 @@ head=$(git rev-parse HEAD)
 rm -rf "$1"
 mkdir -p "$1"
 work=$(cd "$1" && pwd)
-source "$repo/tools/installed_program.sh"
+source "$repo/tests/installed_program.sh"
 
 # package TREE BUILD [VARIABLE=VALUE...]: the .deb that `make package
 # BUILD=BUILD` makes, with those variables set, in a fresh clone at TREE.
@@ -19,8 +19,7 @@ package() {
   local tree=$1 build=$2 parent expected='' left beside
   shift 2
   parent=$(dirname "$tree")
-  git clone -q --no-checkout "$repo" "$tree"
-  git -C "$tree" checkout -q --detach "$head"
+  bash "$repo/release/clone.sh" "$tree"
   (cd "$tree" && env "$@" make package BUILD="$build" >/dev/null)
   [[ $build == /* ]] || expected="!! $build/"
   left=$(git -C "$tree" status --porcelain --ignored)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Fills DIST with what a release of the last commit publishes, made in a
-# fresh clone of it in build-release/source: release/README.md lists it, and
-# how the same commit gives the same bytes.
+# fresh clone of it in build-release/source, with the time stamps of
+# SOURCE_DATE_EPOCH, which make gives: release/README.md lists it, and how
+# the same commit gives the same bytes.
 # Usage: release.sh DIST
 set -euo pipefail
+: "${SOURCE_DATE_EPOCH:?the time stamps, as make release gives them}"
 shopt -s inherit_errexit
 umask 022
 export LC_ALL=C TZ=UTC
@@ -13,13 +15,11 @@ mkdir -p "$1" "$tree/build-release/stage"
 dist=$(cd "$1" && pwd)
 work=$tree/build-release
 repo=$work/source
-git clone -q --no-checkout "$tree" "$repo"
-git -C "$repo" checkout -q --detach "$(git -C "$tree" rev-parse HEAD)"
+bash "$tree/release/clone.sh" "$repo"
 cd "$repo"
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-export SOURCE_DATE_EPOCH
 version=$(dpkg-parsechangelog -SVersion)
-source tools/targets.sh
+source release/targets.sh
+cross=(-DCMAKE_TOOLCHAIN_FILE="$repo/release/cross/toolchain.cmake")
 
 # deb ARCH: the package, cross-built when ARCH is not this machine's. The
 # tests ran in make cross and make package-check: not again here.
@@ -95,14 +95,14 @@ linux() {
   rm -rf "$topdir"
 }
 
-# windows TRIPLET: the Windows archive and installer, named by the triplet's
+# windows TARGET: the Windows archive and installer, named by the target's
 # processor, their texts with Windows' line ends.
 windows() {
   local processor name stage
-  processor=$(target_fact "$1" CMAKE_SYSTEM_PROCESSOR)
+  processor=$(target_fact "$1" processor)
   name=$(windows_name "$1" "$version")
   stage=$work/stage/$name
-  build_static "$name" -DCMAKE_TOOLCHAIN_FILE="$toolchains/$1.cmake"
+  build_static "$name" "${cross[@]}" -DCONTO_CROSS_TARGET="$1"
   mkdir "$stage"
   cp "$work/$name-root/bin/conto.exe" "$stage/"
   sed 's/$/\r/' README.md >"$stage/README.txt"
@@ -136,10 +136,10 @@ debs_job=$!
 trap 'kill "$debs_job" 2>/dev/null || true' EXIT
 # Static and position-independent, as the cross targets with rcrt1.o are.
 linux "$native" "$(rpm --eval '%{_arch}')" \
-  -DCMAKE_USER_MAKE_RULES_OVERRIDE_CXX="$repo/cmake/static-pie.cmake"
+  -DCMAKE_USER_MAKE_RULES_OVERRIDE_CXX="$repo/release/cross/static-pie.cmake"
 linux_target() {
-  linux "$2" "$(target_fact "$1" CONTO_RPM_ARCH)" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchains/$1.cmake" \
+  linux "$2" "$(target_fact "$1" rpm_arch)" "${cross[@]}" \
+    -DCONTO_CROSS_TARGET="$1" \
     -DCONTO_SYSROOTS="$tree/build-sysroot"
 }
 each_target windows linux_target

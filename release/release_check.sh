@@ -16,8 +16,8 @@ work=$repo/build-release-check
 contents=$work/contents
 mkdir -p "$work"
 bash "$repo/release/release_contents.sh" "$dist" "$contents"
-source "$repo/tools/installed_program.sh"
-source "$repo/tools/targets.sh"
+source "$repo/tests/installed_program.sh"
+source "$repo/release/targets.sh"
 version=$(cd "$repo" && dpkg-parsechangelog -SVersion)
 
 # check_rpm RPMARCH [EMULATOR]: the .rpm of RPMARCH installed into a scratch
@@ -55,7 +55,7 @@ check_linux() {
 # wine_run PROGRAM [ARG...]: PROGRAM run by wine64 in the wine prefix of the
 # Windows target being checked, $prefix, a prefix for each target: an
 # uninstall leaves an empty entry on PATH, where wine's cmd stops looking.
-wine_run() { bash "$repo/tools/under_wine.sh" "$prefix" wine64 "$@"; }
+wine_run() { bash "$repo/release/cross/under_wine.sh" "$prefix" wine64 "$@"; }
 
 # system_path: the PATH of the system's environment, as the registry holds it.
 system_path() {
@@ -107,7 +107,7 @@ check_msi() {
   [ "$(system_path)" = "$path;C:\\$folder\\conto\\" ] ||
     { echo "$name.msi made PATH $(system_path)"; return 1; }
   installed "$msi" "$view" || { echo "$name.msi made no uninstall entry"; return 1; }
-  [ -z "$wine" ] || check_sessions --crlf bash "$repo/tools/under_wine.sh" \
+  [ -z "$wine" ] || check_sessions --crlf bash "$repo/release/cross/under_wine.sh" \
     "$prefix" "$wine" cmd /c conto
   wine_run msiexec /x "$msi" /qn
   as_before "$name" "$name.msi's uninstall"
@@ -128,17 +128,17 @@ check_msi() {
   as_before "$name" "$name.msi's uninstall after an upgrade"
 }
 
-# check_windows TRIPLET: the zip and the installer of a Windows target, its
+# check_windows TARGET: the zip and the installer of a Windows target, its
 # program run by the target's wine where that wine starts (32-bit wine needs
 # a kernel that runs i386 code).
 check_windows() {
   local processor name wine
-  processor=$(target_fact "$1" CMAKE_SYSTEM_PROCESSOR)
+  processor=$(target_fact "$1" processor)
   prefix=$work/wine-$processor
   name=$(windows_name "$1" "$version")
-  wine=$(target_fact "$1" CONTO_WINE_PROGRAM)
+  wine=$(target_fact "$1" runner)
   if PATH=/usr/lib/wine:$PATH "$wine" --version >/dev/null 2>&1; then
-    check_sessions --crlf bash "$repo/tools/under_wine.sh" "$prefix" \
+    check_sessions --crlf bash "$repo/release/cross/under_wine.sh" "$prefix" \
       "$wine" "$contents/$name/zip/$name/conto.exe"
   else
     echo "release: no wine starts $1's programs here: $name is not run"
@@ -148,8 +148,8 @@ check_windows() {
   echo "release: $1's artefacts run"
 }
 check_linux_target() {
-  check_linux "$2" "$(deb_arch "$1")" "$(target_fact "$1" CONTO_RPM_ARCH)" \
-    "$(target_fact "$1" CONTO_QEMU)"
+  check_linux "$2" "$2" "$(target_fact "$1" rpm_arch)" \
+    "$(target_fact "$1" runner)"
   echo "release: $1's artefacts run"
 }
 native=$(dpkg --print-architecture)
@@ -160,8 +160,8 @@ each_target check_windows check_linux_target
 # toolchain file says; the page of its zip in chromium, against this
 # machine's static program.
 check_sessions --directory-error "$(sed -n \
-  's/^set(CONTO_DIRECTORY_ERROR "\(.*\)")$/\1/p' "$repo/cmake/wasm32-wasi.cmake")" \
-  node "$repo/tools/run_wasi.mjs" "$dist/conto-$version-wasm32-wasi.wasm"
+  's/^set(CONTO_DIRECTORY_ERROR "\(.*\)")$/\1/p' "$repo/release/cross/wasm32-wasi.cmake")" \
+  node "$repo/release/cross/run_wasi.mjs" "$dist/conto-$version-wasm32-wasi.wasm"
 make -s -C "$repo" web/node_modules/.package-lock.json
 node "$repo/web/page_test.mjs" "$contents/web/conto-$version-web" \
   "$contents/$native/archive/conto-$version-$native/bin/conto" "$repo/README.md"
@@ -170,7 +170,7 @@ echo "release: the WebAssembly program and its page run"
 # rpmlint: no error, no warning; its suggestion of PIE silenced for the .rpm
 # files whose programs stay EXEC.
 exec_rpm() {
-  [ "$(target_fact "$1" CONTO_STATIC_PIE)" != OFF ] || target_fact "$1" CONTO_RPM_ARCH
+  [ "$(target_fact "$1" static_pie)" = yes ] || target_fact "$1" rpm_arch
 }
 exec_rpms=$(each_target : exec_rpm | paste -s -d '|')
 printf 'addFilter(r"conto[.](%s): W: position-independent-executable-suggested")\n' \
@@ -197,8 +197,7 @@ echo "release: conto-$version.tar.gz passes make test without git"
 # The same release by another builder: the namespaces' root names the host,
 # then hands over to user 4242, whose clock must have moved on.
 clone="$work/the other clone/conto"
-git clone -q --no-checkout "$repo" "$clone"
-git -C "$clone" checkout -q --detach "$(git -C "$repo" rev-parse HEAD)"
+bash "$repo/release/clone.sh" "$clone"
 mkdir "$work/other home"
 # shellcheck disable=SC2016 # for the shells inside the namespaces to expand
 (cd "$clone" && umask 077 && HOME="$work/other home" USER=builder \

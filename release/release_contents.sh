@@ -8,7 +8,7 @@ set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-source "$repo/tools/targets.sh"
+source "$repo/release/targets.sh"
 
 # On standard error, which a command substitution leaves alone.
 fail() { echo "release-check: $*" >&2; exit 1; }
@@ -109,7 +109,7 @@ versions() {
 
 # linux ARCH RPMARCH DEBARCH MACHINE STATIC_PIE: the archive of ARCH, and its
 # .rpm and .deb where their architectures are given, for a target whose
-# programs are for MACHINE, static-pie unless STATIC_PIE is OFF.
+# programs are for MACHINE, static-pie where STATIC_PIE is yes.
 linux() {
   local name=conto-$version-$1 at=$work/$1 rpm deb licences kinds
   mkdir -p "$at/archive"
@@ -122,7 +122,7 @@ linux() {
   versions "$name.tar.gz" "${kinds[@]}"
   is "the machine of $name's program" "$(machine "$at/archive/$name/bin/conto")" "$4"
   is "the ELF type of $name's program" "$(elf_type "$at/archive/$name/bin/conto")" \
-    "$([ "$5" = OFF ] && echo EXEC || echo DYN)"
+    "$([ "$5" = yes ] && echo DYN || echo EXEC)"
   if [ -n "$2" ]; then
     rpm=$dist/conto-$version-1.$2.rpm
     mkdir "$at/rpm"
@@ -151,7 +151,7 @@ linux() {
   for file in program manual manual-it notices; do same "$file" "${kinds[@]}"; done
 }
 
-# windows TRIPLET: the zip and the installer of a Windows target, whose
+# windows TARGET: the zip and the installer of a Windows target, whose
 # files stand in one folder named conto (msiextract puts it in Program
 # Files, or at the top for 64-bit Windows' own folder).
 windows() {
@@ -178,7 +178,7 @@ windows() {
   is "$name.msi's ProductVersion" "$(msiinfo export "$dist/$name.msi" Property |
     tr -d '\r' | sed -n 's/^ProductVersion\t//p')" "$version"
   is "the machine of $name's program" "$(machine "$folder/conto.exe")" \
-    "$(target_fact "$1" CONTO_MACHINE)"
+    "$(target_fact "$1" machine)"
 }
 
 # web: the page's zip, whose program and notices are those beside it in
@@ -237,7 +237,7 @@ GPL-3.0 GPL-3'
   done < <(find "$work" -name 'NOTICES*')
 }
 
-# windows_names TRIPLET, linux_names TRIPLET ARCH: a target's files.
+# windows_names TARGET, linux_names TARGET ARCH: a target's files.
 windows_names() {
   local name
   name=$(windows_name "$1" "$version")
@@ -245,9 +245,9 @@ windows_names() {
 }
 linux_names() {
   local rpm_arch
-  [ -z "$(deb_arch "$1")" ] || echo "conto_${version}_$2.deb"
+  echo "conto_${version}_$2.deb"
   echo "conto-$version-$2.tar.gz"
-  rpm_arch=$(target_fact "$1" CONTO_RPM_ARCH)
+  rpm_arch=$(target_fact "$1" rpm_arch)
   [ -z "$rpm_arch" ] || echo "conto-$version-1.$rpm_arch.rpm"
 }
 [[ ${BASH_SOURCE[0]} == "$0" ]] || return 0
@@ -272,11 +272,11 @@ expected=$( { printf '%s\n' "conto-$version.tar.gz" "conto-$version-web.zip" \
 is "the names of $dist's files" "$(grep -v '^source/' <<<"$present")" "$expected"
 
 linux_target() {
-  linux "$2" "$(target_fact "$1" CONTO_RPM_ARCH)" "$(deb_arch "$1")" \
-    "$(target_fact "$1" CONTO_MACHINE)" "$(target_fact "$1" CONTO_STATIC_PIE)"
+  linux "$2" "$(target_fact "$1" rpm_arch)" "$2" \
+    "$(target_fact "$1" machine)" "$(target_fact "$1" static_pie)"
 }
 # This machine's own programs are of its architecture: dpkg's is.
-linux "$native" "$native_rpm" "$native" "$(machine "$(command -v dpkg)")" ON
+linux "$native" "$native_rpm" "$native" "$(machine "$(command -v dpkg)")" yes
 each_target windows linux_target
 web
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The session checker that the install test, debian/tests and the package
-# and release checks share (tools/installed_program.sh) passes the built
+# and release checks share (installed_program.sh) passes the built
 # program, and a Windows program's output (CRLF line ends) where told to
 # expect it; and fails, each with its own reason, a program that writes one
 # byte more than the built one on standard output, one that writes it on
@@ -18,7 +18,7 @@ program=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck disable=SC1091 # a file of its own, checked by itself
-source "$(dirname "$0")/../tools/installed_program.sh"
+source "$(dirname "$0")/installed_program.sh"
 
 failures=0
 # judge WHAT REASON [--crlf] SCRIPT: the checker passes the program run by the

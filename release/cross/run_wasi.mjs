@@ -1,7 +1,7 @@
 // Runs a WebAssembly program for WASI under Node's own WASI, with this
 // process's standard descriptors and arguments and no environment, and exits
 // with the program's status:
-//   node tools/run_wasi.mjs [--dir DIR]... PROGRAM.wasm [ARG...]
+//   node release/cross/run_wasi.mjs [--dir DIR]... PROGRAM.wasm [ARG...]
 // The program reaches no file but those under each DIR, by the same path.
 import { readFile } from 'node:fs/promises';
 

@@ -1,8 +1,0 @@
-set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CONTO_TRIPLET aarch64-linux-gnu)
-set(CONTO_MACHINE ELF64, little endian, AArch64)
-set(CONTO_DEBIAN_ARCH arm64)
-set(CONTO_RPM_ARCH aarch64)
-set(CONTO_PACKAGES g++-aarch64-linux-gnu qemu-user)
-set(CONTO_QEMU qemu-aarch64)
-include(${CMAKE_CURRENT_LIST_DIR}/../linux-cross.cmake)
