@@ -38,6 +38,14 @@ for deb in "$work"/debs/*.deb; do
   dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./$|/.|; s|^\./|/|; s|/$||' \
     >"$database/info/$(dpkg-deb -f "$deb" Package):$arch.list"
 done
+# Whatever apt was asked, no other C library than the one whose source the
+# release offers.
+got=$(dpkg-query --admindir="$database" -W -f='${Version}' "libc6-dev:$arch")
+[ "$got" = "$version" ] || {
+  echo "sysroot.sh: libc6-dev $got for $arch, not $version, this machine's" \
+    "libc6, whose source the release offers" >&2
+  exit 1
+}
 rm -rf "$tree"
 mv "$work/tree" "$tree"
 rm -rf "$work"
