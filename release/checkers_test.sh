@@ -108,6 +108,48 @@ said=$( (readme_pie "$scratch/README.md") 2>&1) &&
 [[ $said == *"the README's position-independent targets differ"* ]] ||
   { echo "$said"; exit 1; }
 
+# Real links, and their maps, of a program that reads a float as conto's
+# parser does (where libc++ has no from_chars for float, strtof stands in)
+# and computes with long double: GNU ld's of a static program, and wasm-ld's
+# of one for WASI, in which an archive member that holds code alone stands
+# in lines whose address is -. Its own object is named relatively, as
+# conto's are.
+cat >"$scratch/reads.cc" <<'PROGRAM'
+#include <charconv>
+#include <cstdlib>
+#include <string>
+int main(int argc, char** argv) {
+  float value = 0;
+#if defined(__wasi__)
+  value = std::strtof(argv[0], nullptr);
+#else
+  std::from_chars(argv[0], argv[0] + argc, value);
+#endif
+  long double wide = value;
+  return static_cast<int>(std::to_string(wide * argc).size());
+}
+PROGRAM
+(cd "$scratch" && g++ -std=c++17 -c reads.cc -o reads.o &&
+  g++ -static reads.o -o reads -Wl,-Map=gnu.map &&
+  clang++-14 --target=wasm32-wasi -fno-exceptions -std=c++17 -c reads.cc \
+    -o reads.wasm.o &&
+  clang++-14 --target=wasm32-wasi reads.wasm.o -o reads.wasm \
+    -Wl,-Map=wasm.map)
+
+# The notices of each real link name every Debian package that provided a
+# file the link took, as dpkg tells it of each archive and object that the
+# map names anywhere: none lost, whatever notices.sh reads of the map.
+map_packages() {
+  grep -o '/[^ ():]*\.[ao]\b' "$1" | sort -u | xargs -d '\n' realpath -s |
+    xargs dpkg -S | sed 's/: .*//; s/, /\n/g' | sort -u
+}
+for map in gnu.map wasm.map; do
+  is "the packages in the notices of $map" "$(bash "$repo/release/notices.sh" \
+    text "$scratch/$map" title "$scratch/none/dist/source" |
+    sed -n 's/^== \([^ /]*\) [0-9].*/\1/p' | sort)" \
+    "$(map_packages "$scratch/$map")"
+done
+
 # release/components' patterns stay patterns in a folder that holds a file
 # that one of them matches.
 printf '%s(addtf3.o)\n' "$(gcc -print-file-name=libgcc.a)" >"$scratch/soft-fp.map"
