@@ -1,6 +1,5 @@
-# Short names over the presets of CMakePresets.json, which hold every build's
-# settings. Configure and build progress is dropped, errors still show:
-# standard output is the program's and the tests'.
+# Short names over CMakePresets.json's presets. Standard output is the
+# program's and the tests': configure and build progress is dropped.
 BUILD ?= build
 WEB ?= build-web
 CMAKE_FLAGS ?=
@@ -27,8 +26,7 @@ CROSS_BUILDS := $(addprefix build-cross/,$(CROSS_TARGETS))
 
 all: build
 
-# configure PRESET[, DIR[, FLAGS]]: FLAGS, then CMAKE_FLAGS, over the
-# preset's settings; CMake keeps each -D in the folder's cache.
+# configure PRESET[, DIR[, FLAGS]]; CMake keeps each -D in the folder's cache.
 configure = cmake --preset "$(1)" $(if $(2),-B "$(2)") $(3) $(CMAKE_FLAGS) \
 	>/dev/null
 
@@ -36,9 +34,8 @@ configure = cmake --preset "$(1)" $(if $(2),-B "$(2)") $(3) $(CMAKE_FLAGS) \
 compile = cmake --build "$(1)" --parallel $(JOBS) $(if $(2),--target $(2)) \
 	>/dev/null
 
-# run_tests DIR[, CTEST_ARGS]: CTest's summary when every test passes, all
-# its output when one fails (but the memory check's word, once a test, that
-# it found no log of its own), and a failure then, as when none is found.
+# run_tests DIR[, CTEST_ARGS]: CTest's summary, or all its output when a test
+# fails (but the memory check's word, once a test, that it found no log).
 run_tests = { ctest --test-dir "$(1)" $(2) --output-on-failure \
 	--no-tests=error --parallel $(JOBS) >"$(1)/ctest.log" 2>&1 && \
 	grep -E 'tests passed|^Total Test time' "$(1)/ctest.log" || \
@@ -72,7 +69,6 @@ memcheck:
 	@$(call compile,build-memcheck)
 	@$(call run_tests,build-memcheck,-T memcheck -LE script)
 
-# New inputs go to build-fuzz/corpus; fuzz/corpus holds the committed seeds.
 fuzz:
 	@$(call configure,fuzz)
 	@$(call compile,build-fuzz,conto_fuzz)
@@ -82,7 +78,7 @@ fuzz:
 		-dict=build-fuzz/conto.dict build-fuzz/corpus fuzz/corpus
 
 check: lint test $(CHECK_PRESETS)
-	@bash release/checkers_test.sh
+	@bash tests/release_checkers_test.sh
 	@echo "check: clean on g++ and clang++ with libstdc++ and libc++, by" \
 		"cppcheck, clang-format and shellcheck; the release's checkers see" \
 		"their faults"
@@ -106,7 +102,6 @@ $(CHECK_PRESETS):
 	@$(call compile,build-$@)
 	@$(call run_tests,build-$@)
 
-# The builds first; then the checks, which verify/checks.sh lists.
 verify:
 	@for preset in verify verify-x87 verify-libc++; do \
 		$(call configure,$$preset) && \
@@ -118,7 +113,6 @@ verify:
 	done
 	@bash verify/checks.sh $(JOBS) $(VERIFY_CROSS_STRIDE) $(VERIFY_TARGETS)
 
-# Every cross build, even when one fails.
 cross:
 	@$(MAKE) -k $(CROSS_BUILDS)
 

@@ -1,31 +1,14 @@
 # shellcheck shell=bash
-# The one reader of targets.tsv, the cross targets: a row of tab-separated
-# facts each, under a header row that names them, - for none. It reads the
-# whole table strictly at every call: a row of another width, an empty
-# field, a value outside its column's range, a target named twice, an
-# unknown target or an unknown fact stops it, naming the target and the
-# fact. The Makefile, the cross toolchain and .ci/ run it; the release's
-# scripts source it for the functions below.
-#   target       the GNU triplet, which names its compilers
-#   system       Linux or Windows, as CMake names it
-#   processor    CMake's; Windows' downloads are named by it
-#   machine      its programs' machine, as release_contents.sh tells one
-#   debian_arch  Debian's architecture, - for Windows
-#   rpm_arch     rpm's, where rpm-based distributions ship it, else -
-#   packages     the Debian packages that build and run it here
-#   runner       the qemu-user or wine program that runs its programs
-#   static_pie   yes: static position-independent programs (ELF DYN
-#                without an interpreter); no: static EXEC, where its C
-#                library has no rcrt1.o, and for Windows
-#   sysroot      yes: it links Debian's C library (cross/sysroot.sh tells
-#                why); no: its cross compiler's
-#   released     yes: the release ships it; no: Debian 12 has no archive of
-#                its architecture, to offer its C library's source from
-#   verify       yes: make verify checks it too
+# The one reader of targets.tsv, the cross targets and their facts (README.md
+# tells them): the Makefile, the cross toolchain and .ci/ run it, the
+# release's scripts source it. It reads the whole table at every call, and
+# stops, naming the target and the fact, at a row of another width, an empty
+# field, a value outside its column's range, a target named twice, or an
+# unknown target or fact.
 # Usage: targets.sh targets | fact TARGET FACT | facts TARGET |
 #                   where FACT VALUE
-#   targets: every target; fact: one fact, empty for -; facts: every fact
-#   of TARGET, "FACT<tab>VALUE" a line; where: the targets whose FACT is VALUE.
+#   every target; one fact, empty for -; every fact, "FACT<tab>VALUE" a
+#   line; the targets whose FACT is VALUE.
 
 targets_table=$(dirname "${BASH_SOURCE[0]}")/targets.tsv
 

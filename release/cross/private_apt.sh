@@ -3,11 +3,10 @@
 # packages without root's help or any change to the system (sourced).
 
 # private_apt WORK TYPE [ARCH]: apt's state in WORK, an absolute path
-# (emptied first), with an entry of TYPE, deb or deb-src, for each entry of
-# this machine's own sources, and their indexes fetched (apt checks them
-# against the archive's signed ones, and each file it fetches against them);
-# sets apt to the apt-get command on that state, for ARCH's packages alone
-# where ARCH is given. Its output goes to WORK/apt.log, shown when it fails.
+# (emptied first), with an entry of TYPE, deb or deb-src, for each of this
+# machine's sources, and their signed indexes fetched; sets apt to apt-get
+# on that state, for ARCH's packages alone if given. Its output goes to
+# WORK/apt.log, shown when it fails.
 private_apt() {
   local work=$1 type=$2 file
   rm -rf "$work"

@@ -1,21 +1,16 @@
 #!/usr/bin/env bash
-# The C library that a Linux target's static programs link, and its headers:
-# Debian's libc6-dev of ARCH, of the version that this machine's own libc6
-# is, with the libc6 that a dynamic link (CMake's trial of the compiler)
-# takes and the linux-libc-dev that its headers include, unpacked into
-# DIR/ARCH from the .debs that apt fetches and checks. Every target thus
-# links one glibc, whose complete source the archive keeps (the cross
-# compilers' own, in /usr/TRIPLET, were built from an older one that it does
-# not), and no architecture is added to the system. DIR/ARCH/var/lib/dpkg
-# is a dpkg database of the packages unpacked, through which
-# release/notices.sh tells their names, versions and copyright files. A tree
-# whose database holds that libc6-dev already is left as it is.
+# The C library that a Linux target's programs link: Debian's libc6-dev of
+# ARCH, of this machine's libc6's version, with libc6 (for CMake's trial
+# links) and linux-libc-dev, unpacked into DIR/ARCH from the .debs that apt
+# fetches and checks. So every target links one glibc, whose complete source
+# the archive keeps (not so the cross compilers' own), and no architecture is
+# added to the system. Its dpkg database names the packages for notices.sh.
+# A tree that holds that libc6-dev already is left as it is.
 # Usage: sysroot.sh ARCH DIR
 set -euo pipefail
 mkdir -p "$2"
 arch=$1 tree=$(cd "$2" && pwd)/$1
-# One maker of a tree at a time: builds that run at once wait here, and then
-# find it made.
+# Builds that ask at once wait here, and then find it made.
 exec 9>>"$tree.lock"
 flock 9
 version=$(dpkg-query -W -f='${Version}' "libc6:$(dpkg --print-architecture)")

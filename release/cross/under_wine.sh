@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# under_wine.sh PREFIX WINE [PROGRAM [ARG...]]: runs the Windows program
-# PROGRAM under WINE (wine64, or wine, looked for in /usr/lib/wine too) in
-# the wine prefix PREFIX; with no PROGRAM, only readies the prefix. Making a
-# prefix takes longer than a test may, so the Windows builds make theirs
-# before they list their tests. One wineserver stays up 10 seconds past the
-# last program, as starting wine without one costs seconds a run.
+# under_wine.sh PREFIX WINE [PROGRAM [ARG...]]: runs PROGRAM under WINE
+# (looked for in /usr/lib/wine too) in the prefix PREFIX, made first if need
+# be, which takes longer than a test may; with no PROGRAM, only makes it. One
+# wineserver stays up 10 seconds past the last program: each start costs
+# seconds.
 set -euo pipefail
 export WINEPREFIX=$1 WINEDEBUG=-all PATH=/usr/lib/wine:$PATH
 wine=$2

@@ -2,10 +2,11 @@
 # The release's checkers, tried without a release: first on small artefacts
 # made here that they must pass, then on each fault of the table below, which
 # each must reject with its own message. A checker that lets one through has
-# gone blind. Needs gcc, dpkg-deb and readelf, not rpm or wixl.
-# Usage: checkers_test.sh
+# gone blind. Needs gcc, dpkg-deb, readelf and the wasm32 toolchain, not rpm
+# or wixl.
+# Usage: release_checkers_test.sh
 set -euo pipefail
-source "$(dirname "$0")/release_contents.sh"
+source "$(dirname "$0")/../release/release_contents.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 version=$(cd "$repo" && dpkg-parsechangelog -SVersion)
