@@ -116,7 +116,7 @@ lint:
 	@cppcheck --enable=warning,performance,portability --std=c++17 \
 		--error-exitcode=1 --quiet src/
 	@clang-format --dry-run --Werror $(wildcard src/*.cc src/*.h tests/*.cc \
-		tests/*.h fuzz/*.cc bench/*.cc verify/*.cc verify/*.h)
+		tests/*.h fuzz/*.cc fuzz/*.h bench/*.cc verify/*.cc verify/*.h)
 	@find . \( -name '.*' -o -name 'build*' -o -name dist -o \
 		-name node_modules \) ! -name . ! -name .ci -prune -o -type f -print | \
 		sort | xargs awk 'FNR == 1 { if (FILENAME ~ /\.sh$$/ || \
