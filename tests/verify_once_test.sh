@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
 }
 EOF
 touch runs
-mkdir cache
-mkdir lib elsewhere
+mkdir cache lib elsewhere
 
 # build_library EDITION, build_check EDITION [FOLDER]: the library, loaded
 # from lib/ wherever the check is, and the check, built in FOLDER (with debug
@@ -90,18 +89,18 @@ build_check 1
 try ran "its first run" ./check x86-64 sums 16
 try replayed "the same check again" ./check x86-64 sums 16
 build_check 1 elsewhere
-try replayed "the same program built in another folder" ./check x86-64 sums 16
+try replayed "the same program, built elsewhere" ./check x86-64 sums 16
 build_check 2
 try ran "a changed program" ./check x86-64 sums 16
 build_library 2
 try ran "a changed library that it loads" ./check x86-64 sums 16
-try ran "a changed argument" ./check x86-64 sums 4
-try ran "a label of two words" ./check "x86 64" sums 4
+try ran "a changed argument" ./check "x86 64" sums 4
 try ran "the same words, split otherwise" ./check x86 "64 sums" 4
-try ran "an emulator" --runner="$work/runner" ./check x86-64 sums 4
+emulator=--runner=$work/runner
+try ran "its first run under an emulator" "$emulator" ./check x86-64 sums 4
 echo '# changed' >>runner
-try ran "a changed emulator" --runner="$work/runner" ./check x86-64 sums 4
-try ran "VERIFY_AGAIN=1" VERIFY_AGAIN=1 ./check x86-64 sums 4
+try ran "a changed emulator" "$emulator" ./check x86-64 sums 4
+try ran "VERIFY_AGAIN=1" VERIFY_AGAIN=1 "$emulator" ./check x86-64 sums 4
 try failed "a failing check" STAND_IN_FAILS=1 ./check x86-64 reads 4
 try ran "the check that failed, passing" ./check x86-64 reads 4
 
