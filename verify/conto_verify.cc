@@ -165,8 +165,9 @@ std::uint64_t check_sum(Tally& tally, float balance,
                         float (*reference)(float, std::int64_t), bool planted) {
   std::uint64_t checked = 0;
   for (const std::int64_t amount : kAmounts) {
-    const float sum = rounded_sum(balance, amount);
-    const float got = planted && amount == kAmounts[0] ? one_unit_up(sum) : sum;
+    const float computed = rounded_sum(balance, amount);
+    const float got =
+        planted && amount == kAmounts[0] ? one_unit_up(computed) : computed;
     const float expected = reference(balance, amount);
     if (bits_of(got) != bits_of(expected)) {
       tally.wrong(describe_sum(balance, amount, got, expected));
@@ -244,9 +245,9 @@ void random_sums(Tally& tally, std::uint64_t count, std::uint32_t seed,
           float_of(balance_bits(static_cast<std::uint32_t>(random())) | sign);
       if (i == 0 && fault == Fault::left_out) continue;
       const std::int64_t amount = kAmounts[i % std::size(kAmounts)];
-      const float sum_got = sum(balance, amount);
+      const float computed = sum(balance, amount);
       const float got =
-          i == 0 && fault == Fault::wrong ? one_unit_up(sum_got) : sum_got;
+          i == 0 && fault == Fault::wrong ? one_unit_up(computed) : computed;
       const float expected = mpfr_sum(balance, amount);
       if (bits_of(got) != bits_of(expected)) {
         tally.wrong(describe_sum(balance, amount, got, expected));
