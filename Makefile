@@ -89,7 +89,7 @@ lint:
 	@cppcheck --enable=warning,performance,portability --std=c++17 \
 		--error-exitcode=1 --quiet src/
 	@clang-format --dry-run --Werror $(wildcard src/*.cc src/*.h tests/*.cc \
-		tests/*.h fuzz/*.cc bench/*.cc verify/*.cc verify/*.h)
+		tests/*.h fuzz/*.cc fuzz/*.h bench/*.cc verify/*.cc verify/*.h)
 	@git ls-files -z --cached --others --exclude-standard | \
 		xargs -0 stat --printf="%n\0" 2>/dev/null | \
 		xargs -0 awk 'FNR == 1 { if (FILENAME ~ /\.sh$$/ || \

@@ -70,6 +70,9 @@ judge "a page naming choice 2 prelievo" conto.1 \
 judge "a page of version 0.9.0" conto.1 \
   '/^\.TH/s/"conto [^"]*"/"conto 0.9.0"/' \
   "$page: the footer's name and version is [ conto 0.9.0 ]"
+judge "a page that gives its range again in Italian, ending past the menu" \
+  conto.1 '/outside/{p;s/.*outside \(.*\) to \(.*\) is.*/Fuori da \1 a \20./}' \
+  "$page: the range of choices is ["
 judge "a README session with a line the program does not write" README.md \
   '/^    > /{n;s/$/x/}' \
   "$readme: the program writes other bytes than its session readme-1 shows"

@@ -21,8 +21,8 @@
 # blank at the end of a line, so those the program writes there are not
 # compared. Its footer names conto and the project's version; its list of
 # choices, the items "NUMBER   NAME", is the menu's, number and name; and
-# wherever it gives the choices' range ("outside 1 to 6", "fuori da 1 a 6"),
-# that is the menu's first and last number.
+# wherever it gives the choices' range ("outside 1 to 6", "fuori da 1 a 6",
+# capitalised or not), that is the menu's first and last number.
 #
 # --directory-error: the program runs where the read of a directory fails
 # for REASON, which a failure line shown for a directory then gives.
@@ -213,7 +213,7 @@ check_page() {
     "$(sed -n -E 's/^ {7}([0-9]+) {3}([^ :]+)[ :].*/\1 \2/p' "$rendered")" \
     "$choices"
   same "$source" "the range of choices" \
-    "$(grep -o -E '(outside|fuori da) [0-9]+ (to|a) [0-9]+' "$rendered" |
+    "$(grep -o -i -E '(outside|fuori da) [0-9]+ (to|a) [0-9]+' "$rendered" |
       awk '{ print $(NF - 2), $NF }' | sort -u)" "$range"
 }
 
