@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# The Windows installer of one Windows target, DIST/NAME.msi, made by wixl
-# from release/conto.wxs with the files of STAGE (the target's zip), then
-# given by msibuild what wixl 0.101 cannot write: the Environment table and
-# its actions, which put the program's folder on the system's PATH and take
-# it away, and a package code of our own. The GUIDs come from the version and
-# the architecture, so the upgrade code stays for an architecture. Both tools
-# write the time into the file: their clock stands at SOURCE_DATE_EPOCH.
+# DIST/NAME.msi, made by wixl from conto.wxs with the files of STAGE (the
+# target's zip), then given by msibuild what wixl 0.101 cannot write: the
+# Environment table, which puts the program's folder on PATH and takes it
+# away, and a package code of our own. The GUIDs come from the version and
+# the architecture, so that the upgrade code stays for an architecture. Both
+# tools' clocks stand at SOURCE_DATE_EPOCH.
 # Usage: msi.sh DIST NAME SOURCE STAGE PROCESSOR [VERSION]
 #   SOURCE: the source tree; PROCESSOR: the toolchain file's
 #   CMAKE_SYSTEM_PROCESSOR; VERSION: the changelog's by default.

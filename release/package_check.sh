@@ -11,10 +11,9 @@ mkdir -p "$1"
 work=$(cd "$1" && pwd)
 source "$repo/tests/installed_program.sh"
 
-# package TREE BUILD [VARIABLE=VALUE...]: the .deb that `make package
-# BUILD=BUILD` makes, with those variables set, in a fresh clone at TREE.
-# BUILD is the clone's own build/, or an absolute folder beside the clone;
-# nothing else may be left in the clone or beside it.
+# package TREE BUILD [VARIABLE=VALUE...]: the .deb that `make package` makes
+# in a fresh clone at TREE, into its build/ or an absolute folder beside it,
+# leaving nothing else in the clone or beside it.
 package() {
   local tree=$1 build=$2 parent expected='' left beside
   shift 2
@@ -96,11 +95,9 @@ done
 
 check_installed "$work/root/usr"
 
-# debian/tests against the installed package, as Debian's CI runs them, in a
-# minimal system of this machine's release with what autopkgtest needs to
-# unpack the source and install the tests' dependencies. Its unshare runner
-# starts it as a mapped user, in a folder of its own that it removes
-# afterwards: nothing of this machine is changed.
+# debian/tests as Debian's CI runs them, in a minimal system of this
+# machine's release, which the unshare runner starts as a mapped user:
+# nothing of this machine is changed.
 user=$(id -un)
 if ! grep -q "^$user:" /etc/subuid || ! grep -q "^$user:" /etc/subgid; then
   echo "autopkgtest's unshare runner needs subordinate ids for $user:" \

@@ -52,8 +52,7 @@ check_linux() {
     "$dist/conto_${version}_$deb_arch.deb"
 }
 
-# wine_run PROGRAM [ARG...]: PROGRAM run by wine64 in the wine prefix of the
-# Windows target being checked, $prefix, a prefix for each target: an
+# wine_run PROGRAM [ARG...], in $prefix, a prefix for each target: an
 # uninstall leaves an empty entry on PATH, where wine's cmd stops looking.
 wine_run() { bash "$repo/release/cross/under_wine.sh" "$prefix" wine64 "$@"; }
 
@@ -156,8 +155,7 @@ native=$(dpkg --print-architecture)
 check_linux "$native" "$native" "$(rpm --eval '%{_arch}')"
 each_target check_windows check_linux_target
 
-# The WebAssembly program under Node, which fails to read a directory as its
-# toolchain file says; the page of its zip in chromium, against this
+# The WebAssembly program under Node; the page of its zip, against this
 # machine's static program.
 check_sessions --directory-error "$(sed -n \
   's/^set(CONTO_DIRECTORY_ERROR "\(.*\)")$/\1/p' "$repo/release/cross/wasm32-wasi.cmake")" \
@@ -167,8 +165,7 @@ node "$repo/web/page_test.mjs" "$contents/web/conto-$version-web" \
   "$contents/$native/archive/conto-$version-$native/bin/conto" "$repo/README.md"
 echo "release: the WebAssembly program and its page run"
 
-# rpmlint: no error, no warning; its suggestion of PIE silenced for the .rpm
-# files whose programs stay EXEC.
+# rpmlint's suggestion of PIE silenced for the .rpm files that stay EXEC.
 exec_rpm() {
   [ "$(target_fact "$1" static_pie)" = yes ] || target_fact "$1" rpm_arch
 }
