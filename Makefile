@@ -192,10 +192,10 @@ web:
 	@$(call compile,build-wasm,conto)
 	@bash web/build.sh build-wasm "$(WEB)"
 
-# The page of make web in Debian's chromium, typed key by key, against the
-# program of make build at a terminal (web/page_test.mjs), driven by
-# playwright-core, which npm installs into web/node_modules as
-# web/package-lock.json pins it.
+# The page of make web in Debian's chromium, firefox-esr and WebKitGTK, from
+# a server and from disk, typed key by key, against the program of make build
+# at a terminal (web/page_test.mjs), driven by playwright-core and ws, which
+# npm installs into web/node_modules as web/package-lock.json pins them.
 web-test: web web/node_modules/.package-lock.json
 	@$(call configure,default,$(BUILD))
 	@$(call compile,$(BUILD),conto)

@@ -157,8 +157,9 @@ check_linux "$native" "$native" "$(rpm --eval '%{_arch}')"
 each_target check_windows check_linux_target
 
 # The WebAssembly program under Node, which fails to read a directory as its
-# toolchain file says; the page of its zip in chromium, against this
-# machine's static program.
+# toolchain file says; the page of its zip, unpacked, in chromium, firefox-esr
+# and WebKitGTK, from a server and from disk, against this machine's static
+# program.
 check_sessions --directory-error "$(sed -n \
   's/^set(CONTO_DIRECTORY_ERROR "\(.*\)")$/\1/p' "$repo/cmake/wasm32-wasi.cmake")" \
   node "$repo/tools/run_wasi.mjs" "$dist/conto-$version-wasm32-wasi.wasm"
