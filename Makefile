@@ -184,13 +184,13 @@ wasm:
 	@$(call compile,build-wasm)
 	@$(call run_tests,build-wasm)
 
-# The page in WEB, a folder that any static file server serves as it is:
-# web/'s page, the program of build-wasm, its licence and notices
+# The page in WEB: web/'s page with its program of build-wasm, one file that
+# runs from disk or from any static file server, and its licence and notices
 # (web/build.sh); the same bytes from the same commit.
 WEB ?= build-web
 web:
 	@$(call configure,wasm)
-	@$(call compile,build-wasm,conto)
+	@$(call compile,build-wasm,conto_page)
 	@bash web/build.sh build-wasm "$(WEB)"
 
 # The page of make web in Debian's chromium, typed key by key, against the
