@@ -35,10 +35,13 @@ let ended = false;     // the program has exited, or cannot go on
 // What is to be shown, added to the screen at once by showNow(): the screen
 // is laid out once, not at each piece.
 const toShow = document.createDocumentFragment();
-// The screen's text stands in blocks, a new one wherever what is shown at
-// once starts a line: the browser then lays out the last block again, not
-// the whole session. The line being typed ends the last block.
+// The screen's text stands in blocks of some lines each, a new one where
+// what is shown at once starts a line once the last block holds enough: the
+// browser then lays out the last block again, and steps over the others,
+// which stay few. The line being typed ends the last block.
+const kBlockLines = 100;
 let lineEnded = true;
+let blockLines = 0;
 
 function show(text, typed) {
   if (text === '') return;
@@ -53,13 +56,15 @@ function show(text, typed) {
 
 function showNow() {
   if (!toShow.hasChildNodes()) return;
-  const ends = toShow.textContent.endsWith('\n');
-  if (lineEnded && line.previousSibling !== null) {
+  const text = toShow.textContent;
+  if (lineEnded && blockLines >= kBlockLines) {
     screen.append(document.createElement('div'));
     screen.lastChild.append(line);
+    blockLines = 0;
   }
   line.before(toShow);
-  lineEnded = ends;
+  lineEnded = text.endsWith('\n');
+  blockLines += text.split('\n').length - 1;
   // In the next frame, which lays the screen out once.
   requestAnimationFrame(() => {
     screen.scrollTop = screen.scrollHeight;
@@ -155,6 +160,7 @@ function start() {
   screen.replaceChildren(document.createElement('div'));
   screen.lastChild.append(line);
   lineEnded = true;
+  blockLines = 0;
   status.textContent = '';
   if (program === null) {
     cannotStart('questo browser non esegue WebAssembly');
