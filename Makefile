@@ -116,7 +116,7 @@ lint:
 	@cppcheck --enable=warning,performance,portability --std=c++17 \
 		--error-exitcode=1 --quiet src/
 	@clang-format --dry-run --Werror $(wildcard src/*.cc src/*.h tests/*.cc \
-		tests/*.h fuzz/*.cc bench/*.cc verify/*.cc verify/*.h)
+		tests/*.h fuzz/*.cc bench/*.cc verify/*.cc verify/*.h web/*.cc)
 	@find . \( -name '.*' -o -name 'build*' -o -name dist -o \
 		-name node_modules \) ! -name . ! -name .ci -prune -o -type f -print | \
 		sort | xargs awk 'FNR == 1 { if (FILENAME ~ /\.sh$$/ || \
@@ -175,7 +175,8 @@ $(CROSS_BUILDS): build-cross/%:
 	echo "$*: $$(($$(date +%s) - start)) s"
 
 # The program for any WASI runtime, build-wasm/conto.wasm, by Debian's
-# wasm32 toolchain (cmake/wasm32-wasi.cmake), stripped, warnings as errors;
+# wasm32 toolchain (cmake/wasm32-wasi.cmake), stripped, warnings as errors,
+# and the page's copy of it, conto_page.wasm, made by Binaryen's wasm-opt;
 # then, under Node's WASI, the tables, the fuzz seeds' replay, and the
 # session checker's and the documents' sessions through the program.
 wasm:
@@ -183,13 +184,13 @@ wasm:
 	@$(call compile,build-wasm)
 	@$(call run_tests,build-wasm)
 
-# The page in WEB, a folder that any static file server serves as it is:
-# web/'s page, the program of build-wasm, its licence and notices
+# The page in WEB: web/'s page with its program of build-wasm, one file that
+# runs from disk or from any static file server, and its licence and notices
 # (web/build.sh); the same bytes from the same commit.
 WEB ?= build-web
 web:
 	@$(call configure,wasm)
-	@$(call compile,build-wasm,conto)
+	@$(call compile,build-wasm,conto_page)
 	@bash web/build.sh build-wasm "$(WEB)"
 
 # The page of make web in Debian's chromium, firefox-esr and WebKitGTK, from
