@@ -177,8 +177,9 @@ const freePort = () => new Promise((resolve) => {
 });
 
 // What the page reports to its listeners, which classic WebDriver cannot
-// hear: its errors, and what it asked for, as Resource Timing tells it.
-// Errors before the first call here go unheard.
+// hear: its errors, and what it asked for, as Resource Timing tells it (a
+// request that was refused or failed has no entry there). Errors before the
+// first call here go unheard, and so would those after the page loads again.
 const recordErrors = () => {
   const heard = [];
   window.addEventListener('error', (event) => heard.push(event.message));
@@ -192,7 +193,7 @@ const recordErrors = () => {
   document.pageTestErrors = heard;
 };
 const recorded = () => ({
-  errors: document.pageTestErrors,
+  errors: document.pageTestErrors ?? ['the page loaded again: errors unheard'],
   requests: performance.getEntriesByType('resource').map((entry) => entry.name),
 });
 
