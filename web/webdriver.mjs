@@ -45,10 +45,10 @@ const stroke = (values) => [
   ...values.toReversed().map((value) => ({type: 'keyUp', value})),
 ];
 
-// A tab over a protocol's three commands: navigate(url); call(function's
-// source, argument), which gives what the function's promise gives, as a
-// string; perform(actions). The function called, and its argument and
-// result, cross as JSON.
+// A tab over a protocol's two commands: call(function's source, argument),
+// which gives what the function's promise gives, as a string; and
+// perform(actions). The function called, and its argument and result, cross
+// as JSON.
 function tab(protocol) {
   const evaluate = async (fn, argument) => JSON.parse(await protocol.call(
       `async (json) => JSON.stringify(await (${fn})(JSON.parse(json)) ?? null)`,
