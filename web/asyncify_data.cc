@@ -7,8 +7,8 @@
 
 namespace {
 
-// Some 16 times what a read's calls take: 256 bytes, with the calls of
-// today's program.
+// Sixteen times the most that a read's calls took when it was measured: 256
+// bytes.
 unsigned char room[4096];
 
 }  // namespace
