@@ -89,7 +89,7 @@ lint:
 	@cppcheck --enable=warning,performance,portability --std=c++17 \
 		--error-exitcode=1 --quiet src/
 	@clang-format --dry-run --Werror $(wildcard src/*.cc src/*.h tests/*.cc \
-		tests/*.h fuzz/*.cc fuzz/*.h bench/*.cc verify/*.cc verify/*.h)
+		tests/*.h fuzz/*.cc fuzz/*.h bench/*.cc verify/*.cc verify/*.h web/*.cc)
 	@git ls-files -z --cached --others --exclude-standard | \
 		xargs -0 stat --printf="%n\0" 2>/dev/null | \
 		xargs -0 awk 'FNR == 1 { if (FILENAME ~ /\.sh$$/ || \
@@ -124,6 +124,8 @@ $(CROSS_BUILDS): build-cross/%:
 	$(call run_tests,$@) && \
 	echo "$*: $$(($$(date +%s) - start)) s"
 
+# build-wasm/conto.wasm for any WASI runtime, and the page's copy of it,
+# conto_page.wasm, which Binaryen's wasm-opt makes able to wait for input.
 wasm:
 	@$(call configure,wasm)
 	@$(call compile,build-wasm)
@@ -131,9 +133,12 @@ wasm:
 
 web:
 	@$(call configure,wasm)
-	@$(call compile,build-wasm,conto)
+	@$(call compile,build-wasm,conto_page)
 	@bash web/build.sh build-wasm "$(WEB)"
 
+# The page in chromium, firefox-esr and WebKitGTK, from a server and from
+# disk, against the program at a terminal; driven by the npm packages that
+# web/package-lock.json pins.
 web-test: web web/node_modules/.package-lock.json
 	@$(call configure,default,$(BUILD))
 	@$(call compile,$(BUILD),conto)

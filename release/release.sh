@@ -114,7 +114,8 @@ windows() {
 }
 
 # wasm: the program for any WASI runtime, as make wasm builds it (its
-# preset), with its notices beside it, and the page that runs it (web/).
+# preset), and the page (web/), which runs the page's copy of it, made able
+# to wait for input; the page's notices, of the same libraries, beside both.
 wasm() {
   local name=conto-$version-wasm32-wasi page=conto-$version-web
   build wasm32-wasi --preset wasm --no-warn-unused-cli

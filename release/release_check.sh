@@ -155,7 +155,8 @@ native=$(dpkg --print-architecture)
 check_linux "$native" "$native" "$(rpm --eval '%{_arch}')"
 each_target check_windows check_linux_target
 
-# The WebAssembly program under Node; the page of its zip, against this
+# The WebAssembly program under Node; the page of its zip in chromium,
+# firefox-esr and WebKitGTK, from a server and from disk, against this
 # machine's static program.
 check_sessions --directory-error "$(sed -n \
   's/^set(CONTO_DIRECTORY_ERROR "\(.*\)")$/\1/p' "$repo/release/cross/wasm32-wasi.cmake")" \

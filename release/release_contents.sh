@@ -17,7 +17,7 @@ fail() { echo "release-check: $*" >&2; exit 1; }
 # has none. The .deb's program is its own, linked against Debian's libraries.
 contents='
 file         archive                    rpm                               deb                               windows      web
-program      bin/conto                  usr/bin/conto                     -                                 conto.exe    conto.wasm
+program      bin/conto                  usr/bin/conto                     -                                 conto.exe    -
 manual       share/man/man1/conto.1     usr/share/man/man1/conto.1.gz     usr/share/man/man1/conto.1.gz     -            -
 manual-it    share/man/it/man1/conto.1  usr/share/man/it/man1/conto.1.gz  usr/share/man/it/man1/conto.1.gz  -            -
 licence      LICENSE                    usr/share/licenses/conto/LICENSE  -                                 LICENSE.txt  LICENSE.txt
@@ -26,10 +26,7 @@ readme       README.md                  usr/share/doc/conto/README.md     -     
 deb-program  -                          -                                 usr/bin/conto                     -            -
 copyright    -                          -                                 usr/share/doc/conto/copyright     -            -
 changelog    -                          -                                 usr/share/doc/conto/changelog.gz  -            -
-page         -                          -                                 -                                 -            index.html
-page-style   -                          -                                 -                                 -            terminal.css
-page-script  -                          -                                 -                                 -            terminal.js
-page-wasi    -                          -                                 -                                 -            wasi.js'
+page         -                          -                                 -                                 -            index.html'
 
 # path KIND [FILE]: where KIND holds FILE, - where it has none; with no
 # FILE, every file that it holds.
@@ -181,22 +178,35 @@ windows() {
     "$(target_fact "$1" machine)"
 }
 
-# web: the page's zip, whose program and notices are those beside it in
-# DIST, whose page is web/'s, and whose program is WebAssembly's first
-# version, which every WASI runtime takes.
+# element PAGE START: what the page holds between the line START and the
+# next line that closes a script or a style, which web/build.sh writes so.
+element() {
+  awk -v start="$2" '$0 == start { inside = 1; next }
+    inside && /^<\/(script|style)>$/ { exit } inside' "$1"
+}
+
+# web: the page's zip, whose notices are those of the program beside it in
+# DIST, whose page holds web/'s style and script, and whose program, as the
+# program beside it, is WebAssembly's first version, which every browser
+# and every WASI runtime takes.
 web() {
-  local name=conto-$version-web wasm=$dist/conto-$version-wasm32-wasi at=$work/web file
+  local name=conto-$version-web wasm=$dist/conto-$version-wasm32-wasi at=$work/web page
   unzip -q "$dist/$name.zip" -d "$at"
   is "what $name.zip holds at its top" "$(ls "$at")" "$name"
   holds web "$at/$name" "$name.zip"
-  cmp "$wasm.wasm" "$at/$name/conto.wasm"
   cmp "$wasm-NOTICES.txt" "$at/$name/NOTICES.txt"
   cmp "$repo/LICENSE" "$at/$name/LICENSE.txt"
-  for file in page page-style page-script page-wasi; do
-    cmp "$repo/web/$(path web "$file")" "$at/$name/$(path web "$file")"
-  done
+  page=$at/$name/$(path web page)
+  cmp -s <(element "$page" '<style>') "$repo/web/terminal.css" ||
+    fail "the style of $name.zip's page is not web/terminal.css"
+  cmp -s <(element "$page" '<script>') <(cat "$repo/web/wasi.js" "$repo/web/terminal.js") ||
+    fail "the script of $name.zip's page is not web/wasi.js and web/terminal.js"
+  element "$page" '<script type="application/octet-stream" id="program">' |
+    base64 -d >"$at/program.wasm"
   versions "$name.zip" "$at/$name" web
   is "the machine of ${wasm##*/}.wasm" "$(machine "$wasm.wasm")" "WebAssembly, version 1"
+  is "the machine of $name.zip's program" "$(machine "$at/program.wasm")" \
+    "WebAssembly, version 1"
 }
 
 # sources: DIST/source holds the source packages that the notices under

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Makes the page in DIR, a folder that any static file server serves as it
-# is: web/'s page (index.html, its style, its script and the WASI it gives
-# the program), the program of a WASI build, conto's LICENSE.txt, and
-# NOTICES.txt, what the program carries of other people's code, as
-# release/notices.sh tells it from the link's map. Only the files' contents
+# Makes the page in DIR: index.html, one file that runs as it is from disk or
+# from any static file server, with conto's LICENSE.txt and NOTICES.txt,
+# what the page's program carries of other people's code, as
+# release/notices.sh tells it from the link's map. index.html is web/'s, with
+# its style (terminal.css) and its one script (wasi.js, then terminal.js)
+# inline where @STYLE@ and @SCRIPT@ stand, each named in the page's policy by
+# its SHA-256 where @STYLE_HASH@ and @SCRIPT_HASH@ stand, and the bytes of
+# the page's program (the build's conto_page.wasm) in base64 where @PROGRAM@
+# stands, in a script element that never runs. Only the files' contents
 # count, not their times or paths: the same build gives the same bytes.
 # Usage: build.sh BUILD DIR
 set -euo pipefail
@@ -15,10 +19,44 @@ dir=$2
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 rm -rf "$dir"
 mkdir -p "$dir"
-install -m 644 "$web/index.html" "$web/terminal.css" "$web/terminal.js" \
-  "$web/wasi.js" "$build/conto.wasm" "$dir/"
+
+# An element's content as it stands in the page, between its tags: the
+# files, each line as it is, between two line ends. The HTML parser ends it
+# at the first closing tag of its kind, and a comment's start in a script
+# may hide that tag: neither may stand in the files.
+style=$(printf '\n'; cat "$web/terminal.css")
+script=$(printf '\n'; cat "$web/wasi.js" "$web/terminal.js")
+for tag in style script; do
+  ! grep -qiE "</$tag|<!--" <<<"${!tag}" ||
+    { echo "build.sh: the page's $tag holds </$tag or <!--" >&2; exit 1; }
+done
+
+# hash CONTENT: the policy's name for an element's content, its SHA-256 in
+# base64.
+hash() {
+  printf 'sha256-'
+  printf '%s\n' "$1" | sha256sum | cut -d ' ' -f 1 | tr a-f A-F |
+    basenc --base16 --decode | base64
+}
+style_hash=$(hash "$style")
+script_hash=$(hash "$script")
+
+while IFS= read -r line; do
+  case $line in
+    @STYLE@) printf '<style>%s\n</style>\n' "$style" ;;
+    @SCRIPT@) printf '<script>%s\n</script>\n' "$script" ;;
+    @PROGRAM@)
+      echo '<script type="application/octet-stream" id="program">'
+      base64 "$build/conto_page.wasm"
+      echo '</script>' ;;
+    *)
+      line=${line//@STYLE_HASH@/"$style_hash"}
+      printf '%s\n' "${line//@SCRIPT_HASH@/"$script_hash"}" ;;
+  esac
+done <"$web/index.html" >"$dir/index.html"
+
 # Named .txt, so that a static server serves them as text to be read.
 install -m 644 "$web/../LICENSE" "$dir/LICENSE.txt"
-bash "$web/../release/notices.sh" text "$build/conto.map" \
+bash "$web/../release/notices.sh" text "$build/conto_page.map" \
   "conto $version, the WebAssembly program for WASI: notices" >"$dir/NOTICES.txt"
 chmod 644 "$dir/NOTICES.txt"

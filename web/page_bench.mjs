@@ -2,9 +2,11 @@
 // benchmark's session of OPERATIONS choices (bench/conto_bench.cc writes
 // it), per 1,000 of them: the program alone in the page's engine, through
 // the page's WASI, cold and at its best; and the page given the whole
-// session at once, as a paste, till it shows the answer. Then the time for
-// Enter, from the key to the first frame after its answer, after 1,000 lines
-// sent one at a time and after 10,000 sent at once.
+// session at once, as a paste, till it shows the answer. Then the session's
+// lines sent one at a time, as Enter sends them, each after the answer to
+// the one before: the time for an Enter pressed after 10, 1,000 and 10,000
+// of them, from the key to the first frame after its answer, and the time
+// that the 10,000 took.
 // Usage: node page_bench.mjs PAGE_DIR CONTO_BENCH [OPERATIONS]
 import {execFileSync} from 'node:child_process';
 import {readFileSync, rmSync} from 'node:fs';
@@ -19,6 +21,11 @@ const session = readFileSync(sessionFile, 'utf8');
 rmSync(sessionFile);
 // Its lines before the exit.
 const lines = session.split('\n').slice(0, -2);
+const typedAfter = [10, 1000, 10000];
+if (lines.length < typedAfter.at(-1)) {
+  throw new Error(`${operations} operations make ${lines.length} lines, ` +
+                  `fewer than ${typedAfter.at(-1)}`);
+}
 const perThousand = (ms) => `${(ms * 1000 / operations).toFixed(1)} ms`;
 
 const {origin, browser, close} = await openPage(pageDir);
@@ -30,16 +37,17 @@ async function newPage() {
   return page;
 }
 
-// Sends the lines, each as Enter would, waiting for each answer.
+// Sends the lines, each as Enter would, after the answer to the one before
+// has shown and the page has had its turn to draw it.
 const sendEach = (page, sent) => page.evaluate(async (each) => {
   const keys = document.getElementById('keys');
   const screen = document.getElementById('screen');
   for (const line of each) {
     keys.value = line + '\n';
     keys.dispatchEvent(new Event('input'));
-    while (screen.hasAttribute('aria-busy')) {
+    do {
       await new Promise((resolve) => setTimeout(resolve));
-    }
+    } while (screen.hasAttribute('aria-busy'));
   }
 }, sent);
 
@@ -59,15 +67,19 @@ async function paste(page, text) {
 // after what the page has: the median of five.
 async function enterTime(page) {
   await page.evaluate(() => {
-    const screen = document.getElementById('screen');
     window.enterTimes = [];
+    if (window.enterStart !== undefined) return;
+    window.enterStart = null;
+    const screen = document.getElementById('screen');
     document.getElementById('keys').addEventListener('keydown', (event) => {
       if (event.key === 'Enter') window.enterStart = performance.now();
     });
     new MutationObserver(() => {
-      if (screen.hasAttribute('aria-busy')) return;
+      if (screen.hasAttribute('aria-busy') || window.enterStart === null) return;
+      const start = window.enterStart;
+      window.enterStart = null;
       requestAnimationFrame(() => setTimeout(() => {
-        window.enterTimes.push(performance.now() - window.enterStart);
+        window.enterTimes.push(performance.now() - start);
       }));
     }).observe(screen, {attributes: true, attributeFilter: ['aria-busy']});
   });
@@ -75,23 +87,25 @@ async function enterTime(page) {
     await page.keyboard.type('4');
     await page.keyboard.press('Enter');
     await idle(page);
+    await page.waitForFunction((count) => window.enterTimes.length === count,
+        i + 1);
   }
-  await page.waitForFunction(() => window.enterTimes.length === 5);
   const times = await page.evaluate(() => window.enterTimes);
   return `${times.sort((a, b) => a - b)[2].toFixed(1)} ms`;
 }
 
 const alone = await newPage();
 const runs = await alone.evaluate(async (input) => {
-  const {run} = await import('./wasi.js');
-  const program = await WebAssembly.compile(
-      await (await fetch('conto.wasm')).arrayBuffer());
+  // The page's compiled program and its WASI (terminal.js, wasi.js).
+  const module = await program;
   const bytes = new TextEncoder().encode(input);
   const times = [];
   for (let i = 0; i < 4; i++) {
     let at = 0;
     const start = performance.now();
-    await run(program, (size) => bytes.subarray(at, at += size), () => {});
+    const run = await wasiProgram(module,
+        (size) => bytes.subarray(at, at += size), () => {});
+    run();
     times.push(performance.now() - start);
   }
   return times;
@@ -107,12 +121,15 @@ console.log(`${operations} operations sent at once, till shown: ` +
 await whole.close();
 
 const typed = await newPage();
-await sendEach(typed, lines.slice(0, 1000));
-console.log(`Enter after 1,000 lines sent one at a time: ` +
-            `${await enterTime(typed)}`);
+let sent = 0;
+const start = Date.now();
+for (const count of typedAfter) {
+  await sendEach(typed, lines.slice(sent, count));
+  sent = count;
+  console.log(`Enter after ${count.toLocaleString('en')} lines sent one ` +
+              `at a time: ${await enterTime(typed)}`);
+}
+console.log(`${sent.toLocaleString('en')} lines sent one at a time, with ` +
+            `the Enters above: ${((Date.now() - start) / 1000).toFixed(0)} s`);
 await typed.close();
-
-const pasted = await newPage();
-await paste(pasted, lines.slice(0, 10000).join('\n') + '\n');
-console.log(`Enter after 10,000 lines sent at once: ${await enterTime(pasted)}`);
 await close();

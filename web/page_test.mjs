@@ -1,17 +1,21 @@
-// The page in headless chromium, served by a plain static server, typed key
-// by key as a person types: each session must show on the screen what the
-// native program shows at a terminal, where what is typed stands right after
-// what the program wrote before it read it; and end with its exit status. It
-// must take the keys with no click first, and ask nothing of any other site.
+// The page in chromium, firefox-esr and WebKitGTK (engines.mjs), each from a
+// plain static server and from disk, typed key by key as a person types: each
+// session must show on the screen what the native program shows at a
+// terminal, where what is typed stands right after what the program wrote
+// before it read it; and end with its exit status. The page must take the
+// keys with no click first, refuse a script from elsewhere, meet no error,
+// ask nothing of any other site, and link to its licence and notices.
 // The native side: the program with a socket as its input, fed as the
 // page's keys send, and a file as its output; each time it waits for a read,
 // the output so far is what a terminal shows before the next line is typed.
 // Usage: node page_test.mjs PAGE_DIR NATIVE_PROGRAM README
 import {spawn} from 'node:child_process';
-import {mkdtempSync, openSync, readFileSync, rmSync} from 'node:fs';
+import {mkdtempSync, openSync, readFileSync, rmSync, statSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {join} from 'node:path';
-import {idle, openPage, shownText, waitFor} from './chromium.mjs';
+import {join, resolve} from 'node:path';
+import {fileURLToPath, pathToFileURL} from 'node:url';
+import {serve, shownText, untilIdle, waitFor} from './chromium.mjs';
+import {engines} from './engines.mjs';
 
 const [pageDir, native, readme] = process.argv.slice(2);
 
@@ -105,89 +109,147 @@ async function nativeTranscript(steps) {
   return {transcript, status};
 }
 
-const {origin, browser, close} = await openPage(pageDir);
-const problems = [];
+// What each session shows at a terminal, from its last restart on.
+const expected = {};
+for (const [name, steps] of Object.entries(sessions)) {
+  expected[name] =
+      await nativeTranscript(steps.slice(steps.lastIndexOf(Restart) + 1));
+}
+
+// Where the page is opened from: its folder's URL, which everything it asks
+// for must be under, and its own.
+const server = await serve(pageDir);
+const onDisk = pathToFileURL(resolve(pageDir)).href + '/';
+const places = [
+  {from: 'from a server', folder: `${server.origin}/`,
+    page: `${server.origin}/`},
+  {from: 'from disk', folder: onDisk, page: `${onDisk}index.html`},
+];
+
 // A script from elsewhere, which the page's policy must refuse.
 const elsewhere = 'http://127.0.0.1:9/script.js';
-browser.on('request', (request) => {
-  if (!request.url().startsWith(origin + '/') && request.url() !== elsewhere) {
-    problems.push(`asks another site: ${request.url()}`);
-  }
+const refusal = (script) => new Promise((resolve) => {
+  document.addEventListener('securitypolicyviolation',
+      (event) => resolve(event.blockedURI), {once: true});
+  const element = document.createElement('script');
+  element.src = script;
+  element.onerror = () => setTimeout(() => resolve('nothing'), 100);
+  document.head.append(element);
 });
 
-async function runPage(name, steps) {
-  const page = await browser.newPage();
-  page.on('console', (message) => {
-    if (message.type() === 'error' && !message.text().includes(elsewhere)) {
-      problems.push(`${name}: ${message.text()}`);
+const problems = [];
+let failures = 0;
+
+// Closes the tab, and tells what the page met that it must not have.
+async function closeTab(tab, place, where) {
+  const {errors, requests} = await tab.close();
+  for (const error of errors.filter((text) => !text.includes(elsewhere))) {
+    problems.push(`${where}: ${error}`);
+  }
+  for (const url of requests) {
+    if (!url.startsWith(place.folder) && url !== elsewhere) {
+      problems.push(`${where}: asks another site: ${url}`);
     }
-  });
-  page.on('pageerror', (error) => problems.push(`${name}: ${error.message}`));
-  await page.goto(origin + '/');
-  await idle(page);
-  if (await page.evaluate(() => document.activeElement.id) !== 'keys') {
-    problems.push(`${name}: the keys do not go to the terminal at once`);
   }
-  const refused = await page.evaluate((elsewhere) => new Promise((resolve) => {
-    document.addEventListener('securitypolicyviolation',
-        (event) => resolve(event.blockedURI), {once: true});
-    const script = document.createElement('script');
-    script.src = elsewhere;
-    script.onerror = () => setTimeout(() => resolve('nothing'), 100);
-    document.head.append(script);
-  }), elsewhere);
-  if (refused !== elsewhere) {
-    problems.push(`${name}: the page's policy lets a script from elsewhere in`);
-  }
-  for (const step of steps) {
-    if (typeof step === 'string') {
-      await page.keyboard.type(step);
-    } else if (step === Restart) {
-      await page.click('#restart');
-    } else {
-      await page.keyboard.press(step.key);
+}
+
+// What the page shows after the steps.
+async function runPage(browser, place, where, steps) {
+  const tab = await browser.open(place.page);
+  try {
+    await tab.evaluate(untilIdle);
+    if (await tab.evaluate(() => document.activeElement.id) !== 'keys') {
+      problems.push(`${where}: the keys do not go to the terminal at once`);
     }
-    await idle(page);
+    if (await tab.evaluate(refusal, elsewhere) !== elsewhere) {
+      problems.push(
+          `${where}: the page's policy lets a script from elsewhere in`);
+    }
+    for (const step of steps) {
+      if (typeof step === 'string') {
+        await tab.type(step);
+      } else if (step === Restart) {
+        await tab.click('#restart');
+      } else {
+        await tab.press(step.key);
+      }
+      await tab.evaluate(untilIdle);
+    }
+    return {
+      transcript: await tab.evaluate(shownText),
+      status: await tab.evaluate(
+          () => document.getElementById('status').textContent),
+    };
+  } finally {
+    await closeTab(tab, place, where);
   }
-  const shown = {
-    transcript: await page.evaluate(shownText),
-    status: await page.evaluate(
-        () => document.getElementById('status').textContent),
-  };
-  await page.close();
-  return shown;
+}
+
+// Whether the URL, of a file or of the server, gives something.
+async function gives(url) {
+  if (url.startsWith('file:')) {
+    return statSync(fileURLToPath(url), {throwIfNoEntry: false})?.size > 0;
+  }
+  const response = await fetch(url);
+  return response.ok && (await response.text()).length > 0;
 }
 
 // The page links to its licence and notices, which the folder holds.
-const links = await browser.newPage();
-await links.goto(origin + '/');
-for (const link of await links.$$eval('footer a', (all) => all.map(
-    (a) => a.href))) {
-  const response = await links.request.get(link);
-  if (!response.ok() || (await response.text()).length === 0) {
-    problems.push(`the page links to ${link}, which it lacks`);
+async function checkLinks(browser, place, where) {
+  const tab = await browser.open(place.page);
+  const links = await tab.evaluate(
+      () => [...document.querySelectorAll('footer a')].map((a) => a.href));
+  await closeTab(tab, place, where);
+  if (links.length === 0) problems.push(`${where}: the page links to nothing`);
+  for (const link of links) {
+    if (!await gives(link)) {
+      problems.push(`${where}: the page links to ${link}, which it lacks`);
+    }
   }
 }
-await links.close();
 
-let failures = 0;
-for (const [name, steps] of Object.entries(sessions)) {
-  const last = steps.lastIndexOf(Restart);
-  const expected = await nativeTranscript(steps.slice(last + 1));
-  const shown = await runPage(name, steps);
-  const status = /stato (\d+)/.exec(shown.status);
-  if (shown.transcript !== expected.transcript) {
-    failures += 1;
-    console.log(`${name}: the page shows\n${shown.transcript}\n` +
-                `where the program at a terminal shows\n${expected.transcript}`);
-  } else if (!status || Number(status[1]) !== expected.status) {
-    failures += 1;
-    console.log(`${name}: the page says "${shown.status}", where the ` +
-                `program ends with status ${expected.status}`);
+// Each session in the page opened from the place; past a session that
+// cannot be typed, the rest are not tried.
+async function runPlace(browser, place) {
+  const where = `${browser.name}, ${place.from}`;
+  await checkLinks(browser, place, where);
+  for (const [name, steps] of Object.entries(sessions)) {
+    let shown;
+    try {
+      shown = await runPage(browser, place, `${where}, ${name}`, steps);
+    } catch (error) {
+      failures += 1;
+      console.log(`${where}, ${name}: ${error.message}`);
+      return;
+    }
+    const status = /stato (\d+)/.exec(shown.status);
+    if (shown.transcript !== expected[name].transcript) {
+      failures += 1;
+      console.log(`${where}, ${name}: the page shows\n${shown.transcript}\n` +
+                  `where the program at a terminal shows\n` +
+                  expected[name].transcript);
+    } else if (!status || Number(status[1]) !== expected[name].status) {
+      failures += 1;
+      console.log(`${where}, ${name}: the page says "${shown.status}", ` +
+                  'where the program ends with status ' +
+                  expected[name].status);
+    }
   }
 }
-await close();
+
+const tried = [];
+for (const launch of engines) {
+  const start = Date.now();
+  const browser = await launch();
+  for (const place of places) await runPlace(browser, place);
+  await browser.close();
+  tried.push(`${browser.name} ${browser.version}`);
+  console.log(`${browser.name} ${browser.version}: ` +
+              `${((Date.now() - start) / 1000).toFixed(0)} s`);
+}
+server.close();
 for (const problem of problems) console.log(problem);
 if (failures > 0 || problems.length > 0) process.exit(1);
 console.log(`the page shows what the program shows at a terminal, in ` +
-            `${Object.keys(sessions).length} sessions typed key by key`);
+            `${Object.keys(sessions).length} sessions typed key by key, in ` +
+            `${tried.join(', ')}, from a server and from disk`);

@@ -3,45 +3,45 @@
 // sends the line, Ctrl-D what is typed of it without a line end, or, on an
 // empty line, the end of the input. Each read takes one line sent at most.
 //
-// The program runs again from the start on everything sent, each time
-// something is sent: a read past it stops the run, where the program waits
-// for the user. The program writes nothing that depends on input it has not
-// read, so each run writes what the one before wrote, and then more: only
-// that more is new on the screen. The screen is append-only, as a terminal's:
-// what is typed stands where it was typed, what the program writes after it.
-import {run} from './wasi.js';
+// One run of the program lasts the session: it waits in its read for what is
+// sent, and goes on from there (wasi.js), so an Enter costs the program only
+// the answer to its line. The screen is append-only, as a terminal's: what is
+// typed stands where it was typed, what the program writes after it. A
+// classic script, which the page carries after wasi.js, and the program's
+// bytes before them both (build.sh).
 
 const screen = document.getElementById('screen');
 const line = document.getElementById('line');
 const keys = document.getElementById('keys');
 const status = document.getElementById('status');
 
-// A read past what was sent: the program waits there.
-class Waiting {}
-
-const program = fetch('conto.wasm')
-    .then((response) => {
-      if (!response.ok) throw new Error(`${response.status} ${response.url}`);
-      return response.arrayBuffer();
-    })
-    .then((bytes) => WebAssembly.compile(bytes));
-
+// The program, compiled once for every session from its bytes in the page;
+// null where the browser has no WebAssembly.
+const program = typeof WebAssembly !== 'object' ? null :
+    Promise.resolve().then(() => WebAssembly.compile(Uint8Array.from(
+        atob(document.getElementById('program').textContent),
+        (character) => character.charCodeAt(0))));
 const encoder = new TextEncoder();
-let session = 0;     // which session a run belongs to
-let sent = [];       // what was sent, a line or Ctrl-D's part each
-let shown = 0;       // how many of the program's bytes the screen shows
-let decoder = null;  // the program's bytes as text, across runs
-let ended = false;   // the program has exited
-let queued = false;  // a run is to come
-let runs = Promise.resolve();
+
+let session = 0;       // which session a program belongs to
+let running = null;    // the session's program, once it has started
+let sent = [];         // what was sent and not read yet, a line or Ctrl-D's
+let next = 0;          // part each; the next to read, and where in it
+let offset = 0;
+let written = '';      // what the program wrote, not shown yet
+let decoder = null;    // the program's bytes as text, across its writes
+let ended = false;     // the program has exited, or cannot go on
 
 // What is to be shown, added to the screen at once by showNow(): the screen
 // is laid out once, not at each piece.
 const toShow = document.createDocumentFragment();
-// The screen's text stands in blocks, a new one wherever what is shown at
-// once starts a line: the browser then lays out the last block again, not
-// the whole session. The line being typed ends the last block.
+// The screen's text stands in blocks of some lines each, a new one where
+// what is shown at once starts a line once the last block holds enough: the
+// browser then lays out the last block again, and steps over the others,
+// which stay few. The line being typed ends the last block.
+const kBlockLines = 100;
 let lineEnded = true;
+let blockLines = 0;
 
 function show(text, typed) {
   if (text === '') return;
@@ -56,80 +56,66 @@ function show(text, typed) {
 
 function showNow() {
   if (!toShow.hasChildNodes()) return;
-  const ends = toShow.textContent.endsWith('\n');
-  if (lineEnded && line.previousSibling !== null) {
+  const text = toShow.textContent;
+  if (lineEnded && blockLines >= kBlockLines) {
     screen.append(document.createElement('div'));
     screen.lastChild.append(line);
+    blockLines = 0;
   }
   line.before(toShow);
-  lineEnded = ends;
+  lineEnded = text.endsWith('\n');
+  blockLines += text.split('\n').length - 1;
   // In the next frame, which lays the screen out once.
   requestAnimationFrame(() => {
     screen.scrollTop = screen.scrollHeight;
   });
 }
 
-// Runs the program over what was sent, and shows what it writes past what
-// the screen shows already.
-async function replay() {
-  const current = session;
-  let next = 0;
-  let offset = 0;
-  let written = 0;
-  const fresh = [];
-  const read = (size) => {
-    if (next === sent.length) throw new Waiting();
-    const part = sent[next].subarray(offset, offset + size);
-    offset += part.length;
-    if (offset === sent[next].length) {
-      next += 1;
-      offset = 0;
-    }
-    return part;
-  };
-  const write = (descriptor, bytes) => {
-    const from = Math.max(shown - written, 0);
-    if (from < bytes.length) fresh.push(bytes.slice(from));
-    written += bytes.length;
-  };
+// The program's standard input: what was sent, null once it has all been
+// read.
+function read(size) {
+  if (next === sent.length) {
+    sent = [];
+    next = 0;
+    return null;
+  }
+  const part = sent[next].subarray(offset, offset + size);
+  offset += part.length;
+  if (offset === sent[next].length) {
+    next += 1;
+    offset = 0;
+  }
+  return part;
+}
+
+function write(descriptor, bytes) {
+  written += decoder.decode(bytes, {stream: true});
+}
+
+// Runs the program till it waits for more than was sent, or ends, and shows
+// what it wrote; the screen is busy meanwhile.
+function resume() {
+  if (running === null || ended) return;
+  screen.setAttribute('aria-busy', 'true');
   let exit = null;
   try {
-    exit = await run(await program, read, write);
+    exit = running();
   } catch (error) {
-    if (!(error instanceof Waiting)) throw error;
+    ended = true;
+    status.textContent =
+        'conto si e\' fermato per un errore: Ricomincia per un\'altra sessione.';
+    throw error;
+  } finally {
+    show(written, false);
+    written = '';
+    showNow();
+    screen.removeAttribute('aria-busy');
   }
-  if (current !== session) return;
-  // All that is new, as one piece of text.
-  const bytes = new Uint8Array(written - shown);
-  let at = 0;
-  for (const piece of fresh) {
-    bytes.set(piece, at);
-    at += piece.length;
-  }
-  shown = written;
-  show(decoder.decode(bytes, {stream: true}), false);
-  showNow();
   if (exit !== null) {
     ended = true;
     status.textContent =
         `conto ha terminato (stato ${exit}): Ricomincia per un'altra sessione.`;
   }
-}
-
-// Runs the program once more after what runs now; the screen is busy till
-// the last run has shown its answer.
-function replaySoon() {
-  if (queued) return;
-  queued = true;
-  screen.setAttribute('aria-busy', 'true');
-  runs = runs.then(() => {
-    queued = false;
-    return replay();
-  }).catch((error) => {
-    status.textContent = `conto non parte: ${error.message}`;
-  }).finally(() => {
-    if (!queued) screen.removeAttribute('aria-busy');
-  });
 }
 
 function send(text) {
@@ -146,7 +132,7 @@ function typed() {
   if (ended) return;
   for (const text of lines) send(text + '\n');
   showNow();
-  if (lines.length > 0) replaySoon();
+  if (lines.length > 0) resume();
 }
 
 function endInput() {
@@ -156,20 +142,47 @@ function endInput() {
   line.textContent = '';
   send(text);
   showNow();
-  replaySoon();
+  resume();
 }
 
+// A new session, with a new run of the program; what is sent before it
+// starts waits for it.
 function start() {
   session += 1;
+  const current = session;
+  running = null;
   sent = [];
-  shown = 0;
+  next = 0;
+  offset = 0;
+  written = '';
   decoder = new TextDecoder();
   ended = false;
   screen.replaceChildren(document.createElement('div'));
   screen.lastChild.append(line);
   lineEnded = true;
+  blockLines = 0;
   status.textContent = '';
-  replaySoon();
+  if (program === null) {
+    cannotStart('questo browser non esegue WebAssembly');
+    return;
+  }
+  screen.setAttribute('aria-busy', 'true');
+  program.then((module) => wasiProgram(module, read, write)).then((run) => {
+    if (current !== session) return;
+    running = run;
+    resume();
+  }, (error) => {
+    cannotStart('questo browser non ha potuto compilarne il programma');
+    throw error;
+  });
+}
+
+// Says why, in the status line, where the page says so before its script
+// runs.
+function cannotStart(why) {
+  ended = true;
+  screen.removeAttribute('aria-busy');
+  status.textContent = `conto non parte: ${why}.`;
 }
 
 keys.addEventListener('input', typed);

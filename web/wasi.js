@@ -1,37 +1,47 @@
 // WASI (preview1) for a program that only reads its standard input and
 // writes its standard output and error: no files, no environment, no clock.
-// A terminal stands behind the three descriptors. What the program reads and
-// writes goes through the functions that run() is given; a read may stop the
-// run by throwing, which unwinds the program as its exit does.
+// A terminal stands behind the three descriptors. The program is the page's
+// (conto_page.wasm, which Binaryen's Asyncify made able to wait): where it
+// reads and nothing has come, its calls unwind into the room that its link
+// exports, and the run returns; the next run rewinds them into the same read.
+// A classic script, which the page carries before terminal.js.
 
-// WASI's error numbers.
-const kSuccess = 0;
-const kBadDescriptor = 8;
-const kNotSeekable = 70;
-// A character device that can be read and written, not sought: isatty()'s
-// terminal.
-const kCharacterDevice = 2;
-const kRightsReadWrite = (1n << 1n) | (1n << 6n);
+// A fresh instance of the compiled program, as a function that runs it, till
+// it waits for input that has not come, or ends: the function returns null
+// while the program waits, to be called again once input has come, and its
+// exit status once it has ended. read(size) returns at most size bytes of
+// standard input, none at its end, or null while none has come;
+// write(descriptor, bytes) takes what the program writes on 1 or 2, in a view
+// of its memory that the next call may change.
+async function wasiProgram(module, read, write) {
+  // WASI's error numbers.
+  const kSuccess = 0;
+  const kBadDescriptor = 8;
+  const kNotSeekable = 70;
+  // A character device that can be read and written, not sought: isatty()'s
+  // terminal.
+  const kCharacterDevice = 2;
+  const kRightsReadWrite = (1n << 1n) | (1n << 6n);
+  // Asyncify's states.
+  const kUnwinding = 1;
+  const kRewinding = 2;
 
-class Exit {
-  constructor(status) {
-    this.status = status;
+  class Exit {
+    constructor(status) {
+      this.status = status;
+    }
   }
-}
 
-// Runs the compiled program once, in a fresh instance, and returns its exit
-// status. read(size) returns at most size bytes of standard input, none at
-// its end, or throws; write(descriptor, bytes) takes what the program writes
-// on 1 or 2, in a view of its memory that the next call may change.
-export async function run(program, read, write) {
-  let memory = null;
-  const view = () => new DataView(memory.buffer);
+  let exports = null;
+  const view = () => new DataView(exports.memory.buffer);
   // The first iovec (a 32-bit address and length) with room in it.
   const firstIovec = (iovecs, count) => {
     for (let i = 0; i < count; i++) {
       const address = view().getUint32(iovecs + 8 * i, true);
       const length = view().getUint32(iovecs + 8 * i + 4, true);
-      if (length > 0) return new Uint8Array(memory.buffer, address, length);
+      if (length > 0) {
+        return new Uint8Array(exports.memory.buffer, address, length);
+      }
     }
     return new Uint8Array(0);
   };
@@ -55,11 +65,20 @@ export async function run(program, read, write) {
     },
     fd_seek: (descriptor) =>
       standard(descriptor) ? kNotSeekable : kBadDescriptor,
-    // One buffer at most, as read() asks for one.
+    // One buffer at most, as read() asks for one. Called again, with the
+    // same arguments, when a run rewinds into it.
     fd_read(descriptor, iovecs, count, taken) {
+      if (exports.asyncify_get_state() === kRewinding) {
+        exports.asyncify_stop_rewind();
+      }
       if (descriptor !== 0) return kBadDescriptor;
       const buffer = firstIovec(iovecs, count);
       const bytes = read(buffer.length);
+      if (bytes === null) {
+        // What it returns now goes nowhere: the calls unwind.
+        exports.asyncify_start_unwind(calls);
+        return kSuccess;
+      }
       buffer.set(bytes);
       view().setUint32(taken, bytes.length, true);
       return kSuccess;
@@ -70,7 +89,8 @@ export async function run(program, read, write) {
       for (let i = 0; i < count; i++) {
         const address = view().getUint32(iovecs + 8 * i, true);
         const length = view().getUint32(iovecs + 8 * i + 4, true);
-        write(descriptor, new Uint8Array(memory.buffer, address, length));
+        write(descriptor,
+            new Uint8Array(exports.memory.buffer, address, length));
         total += length;
       }
       view().setUint32(put, total, true);
@@ -81,13 +101,22 @@ export async function run(program, read, write) {
     },
   };
   const instance = await WebAssembly.instantiate(
-      program, {wasi_snapshot_preview1: imports});
-  memory = instance.exports.memory;
-  try {
-    instance.exports._start();
-  } catch (error) {
-    if (error instanceof Exit) return error.status;
-    throw error;
-  }
-  return 0;
+      module, {wasi_snapshot_preview1: imports});
+  exports = instance.exports;
+  // Where the unwound calls go (web/asyncify_data.cc).
+  const calls = exports.conto_asyncify_data.value;
+  let waiting = false;
+  return () => {
+    if (waiting) exports.asyncify_start_rewind(calls);
+    try {
+      exports._start();
+    } catch (error) {
+      if (error instanceof Exit) return error.status;
+      throw error;
+    }
+    waiting = exports.asyncify_get_state() === kUnwinding;
+    if (!waiting) return 0;
+    exports.asyncify_stop_unwind();
+    return null;
+  };
 }
