@@ -64,7 +64,7 @@ async function paste(page, text) {
 }
 
 // The milliseconds from Enter to the first frame after its answer, typed
-// after what the page has: the median of five.
+// after what the page has: the median of eleven.
 async function enterTime(page) {
   await page.evaluate(() => {
     window.enterTimes = [];
@@ -83,15 +83,16 @@ async function enterTime(page) {
       }));
     }).observe(screen, {attributes: true, attributeFilter: ['aria-busy']});
   });
-  for (let i = 0; i < 5; i++) {
+  // The answer has shown once its time is taken: no wait for idleness,
+  // which reads the whole screen, and leaves that much to collect.
+  for (let i = 0; i < 11; i++) {
     await page.keyboard.type('4');
     await page.keyboard.press('Enter');
-    await idle(page);
     await page.waitForFunction((count) => window.enterTimes.length === count,
         i + 1);
   }
   const times = await page.evaluate(() => window.enterTimes);
-  return `${times.sort((a, b) => a - b)[2].toFixed(1)} ms`;
+  return `${times.sort((a, b) => a - b)[5].toFixed(1)} ms`;
 }
 
 const alone = await newPage();

@@ -37,9 +37,10 @@ let ended = false;     // the program has exited, or cannot go on
 const toShow = document.createDocumentFragment();
 // The screen's text stands in blocks of some lines each, a new one where
 // what is shown at once starts a line once the last block holds enough: the
-// browser then lays out the last block again, and steps over the others,
-// which stay few. The line being typed ends the last block.
-const kBlockLines = 100;
+// browser then lays out and paints the last block again, and steps over the
+// others, which stay few (terminal.css contains each). The line being typed
+// ends the last block.
+const kBlockLines = 1000;
 let lineEnded = true;
 let blockLines = 0;
 
