@@ -199,8 +199,8 @@ web() {
   page=$at/$name/$(path web page)
   cmp -s <(element "$page" '<style>') "$repo/web/terminal.css" ||
     fail "the style of $name.zip's page is not web/terminal.css"
-  cmp -s <(element "$page" '<script>') <(cat "$repo/web/wasi.js" "$repo/web/terminal.js") ||
-    fail "the script of $name.zip's page is not web/wasi.js and web/terminal.js"
+  cmp -s <(element "$page" '<script>') <(cat "$repo"/web/*.js) ||
+    fail "the script of $name.zip's page is not web/'s scripts"
   element "$page" '<script type="application/octet-stream" id="program">' |
     base64 -d >"$at/program.wasm"
   versions "$name.zip" "$at/$name" web

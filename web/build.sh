@@ -3,9 +3,10 @@
 # from any static file server, with conto's LICENSE.txt and NOTICES.txt,
 # what the page's program carries of other people's code, as
 # release/notices.sh tells it from the link's map. index.html is web/'s, with
-# its style (terminal.css) and its one script (wasi.js, then terminal.js)
-# inline where @STYLE@ and @SCRIPT@ stand, each named in the page's policy by
-# its SHA-256 where @STYLE_HASH@ and @SCRIPT_HASH@ stand, and the bytes of
+# its style (terminal.css) and its one script (web/'s scripts, *.js, one
+# after the other in the order of their names) inline where @STYLE@ and
+# @SCRIPT@ stand, each named in the page's policy by its SHA-256 where
+# @STYLE_HASH@ and @SCRIPT_HASH@ stand, and the bytes of
 # the page's program (the build's conto_page.wasm) in base64 where @PROGRAM@
 # stands, in a script element that never runs. Only the files' contents
 # count, not their times or paths: the same build gives the same bytes.
@@ -25,7 +26,7 @@ mkdir -p "$dir"
 # at the first closing tag of its kind, and a comment's start in a script
 # may hide that tag: neither may stand in the files.
 style=$(printf '\n'; cat "$web/terminal.css")
-script=$(printf '\n'; cat "$web/wasi.js" "$web/terminal.js")
+script=$(printf '\n'; cat "$web"/*.js)
 for tag in style script; do
   ! grep -qiE "</$tag|<!--" <<<"${!tag}" ||
     { echo "build.sh: the page's $tag holds </$tag or <!--" >&2; exit 1; }

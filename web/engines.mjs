@@ -1,7 +1,7 @@
 // The three browser engines, each behind the same few calls, for the page's
 // test: launch() gives a browser with its name, its version, open(url) and
 // close(). open() loads the URL in a tab, which types a string key by key,
-// presses a key or a chord (Enter, Backspace, Control+d), clicks what a CSS
+// presses a key or a chord (Enter, ArrowLeft, Control+d), clicks what a CSS
 // selector picks, evaluates a function in the page with one argument that
 // crosses as JSON, and at close() tells the errors the page met and the URLs
 // it asked for. Chromium through playwright-core; firefox-esr and WebKitGTK

@@ -1,36 +1,34 @@
-// The page's terminal, in a line discipline's way: keys go to a hidden
-// textarea, which holds the line being typed, echoed on the screen; Enter
-// sends the line, Ctrl-D what is typed of it without a line end, or, on an
-// empty line, the end of the input. Each read takes one line sent at most.
+// The page's terminal, in a line discipline's way, over the program's run
+// (session.js): keys go to a hidden textarea, which holds the line being
+// typed, drawn on the screen with the cursor where its caret is; Enter sends
+// the whole line, Ctrl-D what is typed of it without a line end, or, on an
+// empty line, the end of the input. The arrows, Home and End move in the
+// line, up and down through the lines sent, as a shell's history; Ctrl-U
+// erases the line; PageUp and PageDown scroll the screen, and typing brings
+// the line back into view.
 //
-// One run of the program lasts the session: it waits in its read for what is
-// sent, and goes on from there (wasi.js), so an Enter costs the program only
-// the answer to its line. The screen is append-only, as a terminal's: what is
-// typed stands where it was typed, what the program writes after it. A
-// classic script, which the page carries after wasi.js, and the program's
-// bytes before them both (build.sh).
+// The screen is append-only, as a terminal's: what is typed stands where it
+// was typed, what the program writes after it. Each answer of the program is
+// also said once, apart, to those who hear the page. A classic script, one
+// of the page's (build.sh).
 
 const screen = document.getElementById('screen');
 const line = document.getElementById('line');
+const beforeCursor = document.getElementById('before');
+const cursor = document.getElementById('cursor');
+const afterCursor = document.getElementById('after');
 const keys = document.getElementById('keys');
+const answers = document.getElementById('answers');
 const status = document.getElementById('status');
+const endButton = document.getElementById('end');
+const restartButton = document.getElementById('restart');
 
-// The program, compiled once for every session from its bytes in the page;
-// null where the browser has no WebAssembly.
-const program = typeof WebAssembly !== 'object' ? null :
-    Promise.resolve().then(() => WebAssembly.compile(Uint8Array.from(
-        atob(document.getElementById('program').textContent),
-        (character) => character.charCodeAt(0))));
-const encoder = new TextEncoder();
-
-let session = 0;       // which session a program belongs to
-let running = null;    // the session's program, once it has started
-let sent = [];         // what was sent and not read yet, a line or Ctrl-D's
-let next = 0;          // part each; the next to read, and where in it
-let offset = 0;
-let written = '';      // what the program wrote, not shown yet
-let decoder = null;    // the program's bytes as text, across its writes
-let ended = false;     // the program has exited, or cannot go on
+let run = null;        // the session's program (session.js)
+let ended = false;     // it has exited, or cannot go on
+let endSaid = '';      // what the status says of that
+let history = [];      // the lines sent this session, the oldest first
+let recalled = 0;      // which of them is being typed: history.length, none
+let draft = '';        // what was typed before walking the history
 
 // What is to be shown, added to the screen at once by showNow(): the screen
 // is laid out once, not at each piece.
@@ -66,156 +64,261 @@ function showNow() {
   line.before(toShow);
   lineEnded = text.endsWith('\n');
   blockLines += text.split('\n').length - 1;
-  // In the next frame, which lays the screen out once.
+  toLine();
+}
+
+// The screen scrolled to the line being typed, in the next frame, which lays
+// the screen out once.
+function toLine() {
   requestAnimationFrame(() => {
     screen.scrollTop = screen.scrollHeight;
   });
 }
 
-// The program's standard input: what was sent, null once it has all been
-// read.
-function read(size) {
-  if (next === sent.length) {
-    sent = [];
-    next = 0;
-    return null;
-  }
-  const part = sent[next].subarray(offset, offset + size);
-  offset += part.length;
-  if (offset === sent[next].length) {
-    next += 1;
-    offset = 0;
-  }
-  return part;
+// The line being typed, split at the caret: the cursor stands on the
+// character after it.
+function drawLine() {
+  const text = keys.value;
+  const caret = keys.selectionStart;
+  beforeCursor.textContent = text.slice(0, caret);
+  cursor.textContent = text.slice(caret, caret + 1);
+  afterCursor.textContent = text.slice(caret + 1);
 }
 
-function write(descriptor, bytes) {
-  written += decoder.decode(bytes, {stream: true});
+function setLine(text) {
+  keys.value = text;
+  keys.setSelectionRange(text.length, text.length);
+  drawLine();
+  toLine();
 }
 
-// Runs the program till it waits for more than was sent, or ends, and shows
-// what it wrote; the screen is busy meanwhile.
-function resume() {
-  if (running === null || ended) return;
-  screen.setAttribute('aria-busy', 'true');
-  let exit = null;
-  try {
-    exit = running();
-  } catch (error) {
-    ended = true;
-    status.textContent =
-        'conto si e\' fermato per un errore: Ricomincia per un\'altra sessione.';
-    throw error;
-  } finally {
-    show(written, false);
-    written = '';
-    showNow();
-    screen.removeAttribute('aria-busy');
-  }
-  if (exit !== null) {
-    ended = true;
-    status.textContent =
-        `conto ha terminato (stato ${exit}): Ricomincia per un'altra sessione.`;
-  }
+function moveCaret(to) {
+  const at = Math.max(0, Math.min(to, keys.value.length));
+  keys.setSelectionRange(at, at);
+  drawLine();
+  toLine();
 }
 
-function send(text) {
-  sent.push(encoder.encode(text));
-  show(text, true);
+// Up and down the history; past the newest line, what was being typed.
+function recall(step) {
+  const to = recalled + step;
+  if (to < 0 || to > history.length) return;
+  if (recalled === history.length) draft = keys.value;
+  recalled = to;
+  setLine(to === history.length ? draft : history[to]);
 }
 
-// What the textarea holds: each whole line is sent, the rest is the line
-// being typed.
-function typed() {
-  const lines = keys.value.split('\n');
-  keys.value = ended ? '' : lines.pop();
-  line.textContent = keys.value;
+// Sends the pieces, echoed on the screen, and runs the program on; the
+// screen is busy till it has answered.
+function send(...pieces) {
   if (ended) return;
-  for (const text of lines) send(text + '\n');
+  for (const text of pieces) show(text, true);
   showNow();
-  if (lines.length > 0) resume();
+  screen.setAttribute('aria-busy', 'true');
+  run.send(...pieces);
+}
+
+function answered(text) {
+  show(text, false);
+  showNow();
+  if (text !== '') {
+    const answer = document.createElement('p');
+    answer.textContent = text;
+    answers.replaceChildren(answer);
+  }
+  screen.removeAttribute('aria-busy');
+}
+
+function say(note) {
+  status.textContent = [note, endSaid].filter((text) => text !== '').join(' ');
+}
+
+function finished(what, again) {
+  ended = true;
+  endSaid = again ? `${what}: premi Ricomincia per un'altra sessione.` :
+    `${what}.`;
+  say('');
+  screen.removeAttribute('aria-busy');
+  const hadKeys = document.activeElement === keys;
+  setLine('');
+  keys.disabled = true;
+  endButton.disabled = true;
+  if (hadKeys && again) restartButton.focus();
+}
+
+// What the textarea holds after a key, a paste or a phone's keyboard: each
+// line end sends a whole line, as Enter does wherever the caret is, so the
+// text after the caret goes with the first line; the rest is being typed.
+function typed() {
+  const text = keys.value;
+  if (text.includes('\n')) {
+    let tail = text.slice(keys.selectionEnd);
+    if (tail.includes('\n')) tail = '';
+    const lines = text.split('\n');
+    const rest = lines.pop();
+    lines[0] += tail;
+    setLine(rest.slice(0, rest.length - tail.length));
+    for (const sent of lines) {
+      if (sent !== '') history.push(sent);
+    }
+    recalled = history.length;
+    draft = '';
+    send(...lines.map((sent) => sent + '\n'));
+  }
+  drawLine();
+  toLine();
 }
 
 function endInput() {
   if (ended) return;
   const text = keys.value;
-  keys.value = '';
-  line.textContent = '';
+  setLine('');
   send(text);
-  showNow();
-  resume();
 }
 
-// A new session, with a new run of the program; what is sent before it
-// starts waits for it.
+// Text on the screen, the line being typed not.
+function sessionText() {
+  const all = screen.textContent;
+  return all.slice(0, all.length - line.textContent.length);
+}
+
+// To the clipboard: through its API where the page may, else as the copy
+// that a key makes, which the page fills.
+async function copySession() {
+  const text = sessionText();
+  try {
+    await navigator.clipboard.writeText(text);
+    say('Sessione copiata.');
+    return;
+  } catch {
+    // No clipboard API here, or no leave to use it.
+  }
+  const fill = (event) => {
+    event.clipboardData.setData('text/plain', text);
+    event.preventDefault();
+  };
+  document.addEventListener('copy', fill);
+  const copied = document.execCommand('copy');
+  document.removeEventListener('copy', fill);
+  say(copied ? 'Sessione copiata.' : 'Questo browser non la lascia copiare: ' +
+      'Salva la scarica come testo.');
+}
+
+// A download of the session as text, made in the page: nothing asked of any
+// site, so it holds from disk too.
+let saved = null;
+function saveSession() {
+  if (saved !== null) URL.revokeObjectURL(saved);
+  saved = URL.createObjectURL(
+      new Blob([sessionText()], {type: 'text/plain;charset=utf-8'}));
+  const link = document.createElement('a');
+  link.href = saved;
+  link.download = 'conto.txt';
+  document.body.append(link);
+  link.click();
+  link.remove();
+}
+
+// A page up or down, a line of the last kept in view.
+function scrollPage(direction) {
+  const lineHeight = parseFloat(getComputedStyle(screen).lineHeight);
+  screen.scrollBy(0, direction * (screen.clientHeight - lineHeight));
+}
+
+// The page as tall as what is seen of it, so that a phone's keyboard leaves
+// the line being typed in view.
+function fitToView() {
+  const seen = window.visualViewport;
+  document.documentElement.style.setProperty(
+      '--seen-height', `${seen.height * seen.scale}px`);
+  toLine();
+  requestAnimationFrame(() => cursor.scrollIntoView({block: 'nearest'}));
+}
+
+// A new session, with a new run of the program.
 function start() {
-  session += 1;
-  const current = session;
-  running = null;
-  sent = [];
-  next = 0;
-  offset = 0;
-  written = '';
-  decoder = new TextDecoder();
+  run?.stop();
   ended = false;
+  endSaid = '';
+  history = [];
+  recalled = 0;
+  draft = '';
   screen.replaceChildren(document.createElement('div'));
   screen.lastChild.append(line);
   lineEnded = true;
   blockLines = 0;
-  status.textContent = '';
-  if (program === null) {
-    cannotStart('questo browser non esegue WebAssembly');
-    return;
-  }
+  answers.replaceChildren();
+  keys.disabled = false;
+  endButton.disabled = false;
+  say('');
   screen.setAttribute('aria-busy', 'true');
-  program.then((module) => wasiProgram(module, read, write)).then((run) => {
-    if (current !== session) return;
-    running = run;
-    resume();
-  }, (error) => {
-    cannotStart('questo browser non ha potuto compilarne il programma');
-    throw error;
-  });
+  run = startProgram(answered, finished);
 }
 
-// Says why, in the status line, where the page says so before its script
-// runs.
-function cannotStart(why) {
-  ended = true;
-  screen.removeAttribute('aria-busy');
-  status.textContent = `conto non parte: ${why}.`;
-}
-
+const kLineKeys = {
+  ArrowLeft: () => moveCaret(keys.selectionStart - 1),
+  ArrowRight: () => moveCaret(keys.selectionStart + 1),
+  Home: () => moveCaret(0),
+  End: () => moveCaret(keys.value.length),
+  ArrowUp: () => recall(-1),
+  ArrowDown: () => recall(1),
+};
+const kControlKeys = {
+  d: endInput,
+  u: () => setLine(''),
+};
 keys.addEventListener('input', typed);
 keys.addEventListener('keydown', (event) => {
-  if (event.key.toLowerCase() === 'd' && event.ctrlKey && !event.altKey &&
-      !event.metaKey) {
-    event.preventDefault();
-    endInput();
-  }
+  if (event.altKey || event.metaKey || event.shiftKey) return;
+  const action = event.ctrlKey ? kControlKeys[event.key.toLowerCase()] :
+    kLineKeys[event.key];
+  if (action === undefined) return;
+  event.preventDefault();
+  action();
 });
-// Keys go to the terminal wherever they are typed, and a tap on the screen
-// brings up a phone's keyboard; a selection of text stays.
+// A phone's keyboard may move the caret by itself.
+document.addEventListener('selectionchange', () => {
+  if (document.activeElement === keys) drawLine();
+});
+// Keys go to the terminal wherever they are typed, but for PageUp and
+// PageDown, which scroll the screen wherever they are. Pressing the mouse on
+// the screen gives it the focus, so that a drag selects, to be copied; a
+// click or a tap without a drag gives the keys back, and brings up a phone's
+// keyboard.
 document.addEventListener('keydown', (event) => {
-  if (event.target !== keys && !event.ctrlKey && !event.metaKey &&
-      !event.altKey && event.key.length === 1 &&
+  if (event.ctrlKey || event.metaKey || event.altKey) return;
+  if (event.key === 'PageUp' || event.key === 'PageDown') {
+    event.preventDefault();
+    scrollPage(event.key === 'PageUp' ? -1 : 1);
+  } else if (event.target !== keys && event.key.length === 1 &&
       !(event.target instanceof HTMLButtonElement && event.key === ' ')) {
     keys.focus();
   }
 });
-screen.addEventListener('click', () => {
-  if (document.getSelection().isCollapsed) keys.focus();
+let pressedAt = null;
+screen.addEventListener('pointerdown', (event) => {
+  pressedAt = [event.clientX, event.clientY];
 });
-document.getElementById('end').addEventListener('click', () => {
+screen.addEventListener('click', (event) => {
+  const dragged = pressedAt !== null && Math.hypot(
+      event.clientX - pressedAt[0], event.clientY - pressedAt[1]) > 3;
+  if (!dragged && event.detail <= 1) keys.focus({preventScroll: true});
+});
+endButton.addEventListener('click', () => {
   endInput();
   keys.focus();
 });
-document.getElementById('restart').addEventListener('click', () => {
-  keys.value = '';
-  line.textContent = '';
+restartButton.addEventListener('click', () => {
   start();
   keys.focus();
 });
+document.getElementById('copy').addEventListener('click', copySession);
+document.getElementById('save').addEventListener('click', saveSession);
+document.getElementById('help-button').addEventListener('click', (event) => {
+  const open = document.querySelector('header').classList.toggle('help-open');
+  event.currentTarget.setAttribute('aria-expanded', String(open));
+});
+window.visualViewport?.addEventListener('resize', fitToView);
 
 start();
 // Keys typed while the page loaded count.

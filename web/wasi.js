@@ -4,7 +4,7 @@
 // (conto_page.wasm, which Binaryen's Asyncify made able to wait): where it
 // reads and nothing has come, its calls unwind into the room that its link
 // exports, and the run returns; the next run rewinds them into the same read.
-// A classic script, which the page carries before terminal.js.
+// A classic script, one of the page's (build.sh).
 
 // A fresh instance of the compiled program, as a function that runs it, till
 // it waits for input that has not come, or ends: the function returns null

@@ -38,7 +38,13 @@ function listen(stream) {
   return () => text;
 }
 
-const keyValues = {Enter: '\uE007', Backspace: '\uE003', Control: '\uE009'};
+// WebDriver's code points for the keys that the page's test presses.
+const keyValues = {
+  Enter: '\uE007', Backspace: '\uE003', Control: '\uE009', Shift: '\uE008',
+  PageUp: '\uE00E', PageDown: '\uE00F', End: '\uE010', Home: '\uE011',
+  ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014',
+  ArrowDown: '\uE015',
+};
 const keyboard = (actions) => [{type: 'key', id: 'keyboard', actions}];
 const stroke = (values) => [
   ...values.map((value) => ({type: 'keyDown', value})),
