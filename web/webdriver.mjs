@@ -114,12 +114,16 @@ export async function launchFirefox() {
   });
   const pending = new Map();
   let errors = [];
+  // When the tab opened: an error of the page before, which Firefox may
+  // report after, is not the new page's.
+  let opened = 0;
   let requests = [];
   socket.on('message', (data) => {
     const message = JSON.parse(data);
     if (message.type === 'event') {
       if (message.method === 'log.entryAdded' &&
-          message.params.level === 'error') {
+          message.params.level === 'error' &&
+          message.params.timestamp >= opened) {
         errors.push(message.params.text);
       } else if (message.method === 'network.beforeRequestSent') {
         requests.push(message.params.request.url);
@@ -160,6 +164,7 @@ export async function launchFirefox() {
     name: 'firefox-esr',
     version: capabilities.browserVersion,
     open: async (url) => {
+      opened = Date.now();
       errors = [];
       requests = [];
       await send('browsingContext.navigate', {context, url, wait: 'complete'});
