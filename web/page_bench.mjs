@@ -4,9 +4,8 @@
 // the page's WASI, cold and at its best; and the page given the whole
 // session at once, as a paste, till it shows the answer. Then the session's
 // lines sent one at a time, as Enter sends them, each after the answer to
-// the one before: the time for an Enter pressed after 10, 1,000 and 10,000
-// of them, from the key to the first frame after its answer, and the time
-// that the 10,000 took.
+// the one before: the times of an Enter pressed after 10, 1,000 and 10,000
+// of them (enterTime), and the time that the 10,000 took.
 // Usage: node page_bench.mjs PAGE_DIR CONTO_BENCH [OPERATIONS]
 import {execFileSync} from 'node:child_process';
 import {readFileSync, rmSync} from 'node:fs';
@@ -63,8 +62,11 @@ async function paste(page, text) {
   return Date.now() - start;
 }
 
-// The milliseconds from Enter to the first frame after its answer, typed
-// after what the page has: the median of eleven.
+// An Enter typed after what the page has, the median of eleven: the
+// milliseconds from its key to its answer on the screen (the program's work
+// and the page's); those of the frame that then lays the answer out and
+// paints it, from its start to its end; and from the key to that frame's end,
+// which waits for the frame to begin.
 async function enterTime(page) {
   await page.evaluate(() => {
     window.enterTimes = [];
@@ -77,9 +79,11 @@ async function enterTime(page) {
     new MutationObserver(() => {
       if (screen.hasAttribute('aria-busy') || window.enterStart === null) return;
       const start = window.enterStart;
+      const answered = performance.now();
       window.enterStart = null;
-      requestAnimationFrame(() => setTimeout(() => {
-        window.enterTimes.push(performance.now() - start);
+      requestAnimationFrame((frame) => setTimeout(() => {
+        const end = performance.now();
+        window.enterTimes.push([answered - start, end - frame, end - start]);
       }));
     }).observe(screen, {attributes: true, attributeFilter: ['aria-busy']});
   });
@@ -92,7 +96,10 @@ async function enterTime(page) {
         i + 1);
   }
   const times = await page.evaluate(() => window.enterTimes);
-  return `${times.sort((a, b) => a - b)[5].toFixed(1)} ms`;
+  const median = (which) =>
+    times.map((time) => time[which]).sort((a, b) => a - b)[5].toFixed(1);
+  return `${median(0)} ms to its answer, ${median(1)} ms for the frame ` +
+         `that shows it, ${median(2)} ms to that frame's end`;
 }
 
 const alone = await newPage();
