@@ -104,7 +104,7 @@ async function enterTime(page) {
 
 const alone = await newPage();
 const runs = await alone.evaluate(async (input) => {
-  // The page's compiled program and its WASI (terminal.js, wasi.js).
+  // The page's compiled program and its WASI (session.js, wasi.js).
   const module = await program;
   const bytes = new TextEncoder().encode(input);
   const times = [];
