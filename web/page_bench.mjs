@@ -2,10 +2,11 @@
 // benchmark's session of OPERATIONS choices (bench/conto_bench.cc writes
 // it), per 1,000 of them: the program alone in the page's engine, through
 // the page's WASI, cold and at its best; and the page given the whole
-// session at once, as a paste, till it shows the answer. Then the session's
-// lines sent one at a time, as Enter sends them, each after the answer to
-// the one before: the times of an Enter pressed after 10, 1,000 and 10,000
-// of them (enterTime), and the time that the 10,000 took.
+// session at once, as a paste, till it shows the answer, and an Enter pressed
+// after that paste (enterTime). Then the session's lines sent one at a time,
+// as Enter sends them, each after the answer to the one before: the times of
+// an Enter pressed after 10, 1,000 and 10,000 of them, and the time that the
+// 10,000 took.
 // Usage: node page_bench.mjs PAGE_DIR CONTO_BENCH [OPERATIONS]
 import {execFileSync} from 'node:child_process';
 import {readFileSync, rmSync} from 'node:fs';
@@ -124,8 +125,10 @@ console.log(`${operations} operations, the program alone in the page: ` +
             `${perThousand(Math.min(...runs.slice(1)))} at best`);
 
 const whole = await newPage();
+const pasted = lines.map((line) => line + '\n').join('');
 console.log(`${operations} operations sent at once, till shown: ` +
-            `${perThousand(await paste(whole, session))} per 1,000`);
+            `${perThousand(await paste(whole, pasted))} per 1,000; an Enter ` +
+            `after them: ${await enterTime(whole)}`);
 await whole.close();
 
 const typed = await newPage();

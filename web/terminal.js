@@ -33,37 +33,50 @@ let draft = '';        // what was typed before walking the history
 // What is to be shown, added to the screen at once by showNow(): the screen
 // is laid out once, not at each piece.
 const toShow = document.createDocumentFragment();
-// The screen's text stands in blocks of some lines each, a new one where
-// what is shown at once starts a line once the last block holds enough: the
-// browser then lays out and paints the last block again, and steps over the
-// others, which stay few (terminal.css contains each). The line being typed
-// ends the last block.
+// The screen's text stands in blocks of some lines each, a new one where a
+// line starts once the last block holds enough, however much comes at once
+// (a paste's answers): the browser then lays out and paints the last block
+// again, and steps over the others, which stay few (terminal.css contains
+// each). The line being typed ends the last block.
 const kBlockLines = 1000;
 let lineEnded = true;
 let blockLines = 0;
 
 function show(text, typed) {
-  if (text === '') return;
-  let node = document.createTextNode(text);
-  if (typed) {
-    node = document.createElement('span');
-    node.className = 'typed';
-    node.textContent = text;
+  for (let start = 0; start < text.length;) {
+    if (lineEnded && blockLines >= kBlockLines) {
+      line.before(toShow);
+      screen.append(document.createElement('div'));
+      screen.lastChild.append(line);
+      blockLines = 0;
+    }
+    // Up to the line end that fills the last block, or to the text's end.
+    let end = text.length;
+    for (let at = text.indexOf('\n', start); at !== -1;
+      at = text.indexOf('\n', at + 1)) {
+      blockLines += 1;
+      if (blockLines >= kBlockLines) {
+        end = at + 1;
+        break;
+      }
+    }
+    const piece = text.slice(start, end);
+    start = end;
+    lineEnded = piece.endsWith('\n');
+    if (typed) {
+      const span = document.createElement('span');
+      span.className = 'typed';
+      span.textContent = piece;
+      toShow.append(span);
+    } else {
+      toShow.append(piece);
+    }
   }
-  toShow.append(node);
 }
 
 function showNow() {
   if (!toShow.hasChildNodes()) return;
-  const text = toShow.textContent;
-  if (lineEnded && blockLines >= kBlockLines) {
-    screen.append(document.createElement('div'));
-    screen.lastChild.append(line);
-    blockLines = 0;
-  }
   line.before(toShow);
-  lineEnded = text.endsWith('\n');
-  blockLines += text.split('\n').length - 1;
   toLine();
 }
 
