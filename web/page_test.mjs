@@ -59,7 +59,9 @@ const sessions = {
   // Ctrl-D sends a part of a line, which the program reads on; on an empty
   // line, it ends the input, and the run.
   end_of_input: [...lines('100', '1'), '5', CtrlD, ...lines('0'), CtrlD],
-  restart: [...lines('100', '2', '30'), Restart, ...lines('200', '4', '6')],
+  // What is typed and not sent goes with the run that Ricomincia ends.
+  restart: [...lines('100', '2', '30'), '12', Left, Restart,
+    ...lines('200', '4', '6')],
   end_then_restart: [...lines('100', '6'), Restart, ...lines('200', '4', '6')],
   // Keys move the caret, and Enter sends the whole line wherever it is; up
   // and down walk the lines sent, and past the newest give back what was

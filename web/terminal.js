@@ -322,6 +322,7 @@ endButton.addEventListener('click', () => {
   keys.focus();
 });
 restartButton.addEventListener('click', () => {
+  setLine('');
   start();
   keys.focus();
 });
