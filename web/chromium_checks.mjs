@@ -67,9 +67,11 @@ const scrollTop = () => document.getElementById('screen').scrollTop;
 const clipboard = (page) => page.evaluate(() => navigator.clipboard.readText());
 
 // A drag over the screen scrolled back selects, with the layout as it was and
-// the keys still the terminal's, and Ctrl-C copies the selection; a click
-// without a drag gives the keys back.
+// the keys still the terminal's, and Ctrl-C copies the selection; the line's
+// keys, typed on the screen, edit and send the line; a click without a drag
+// gives the keys back.
 async function checkSelection(page, say) {
+  await page.keyboard.type('45');
   await page.evaluate(() => {
     const screen = document.getElementById('screen');
     screen.scrollTop = screen.scrollHeight / 3;
@@ -97,6 +99,14 @@ async function checkSelection(page, say) {
   const copied = await clipboard(page);
   if (copied !== selected) {
     say(`Ctrl-C copies "${copied}" where "${selected}" is selected`);
+  }
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('Enter');
+  await page.evaluate(untilIdle);
+  const sent = await page.evaluate(shownText);
+  if (!/\n4\n[^\n]*saldo/.test(sent.slice(-400))) {
+    say('Backspace and Enter typed on the screen after a drag do not send ' +
+        `"4" from "45", leaving the screen ending in\n${sent.slice(-400)}`);
   }
   await page.mouse.click(box.x + 20, box.y + 40);
   if (await page.evaluate(() => document.activeElement.id) !== 'keys') {
@@ -142,6 +152,20 @@ async function checkScrolling(page, say) {
     say('PageUp does not scroll the screen that has the focus');
   }
   await page.focus('#keys');
+  await page.evaluate((text) => {
+    const keys = document.getElementById('keys');
+    keys.value = text;
+    keys.dispatchEvent(new InputEvent('input'));
+  }, '4'.repeat(5000));
+  await page.keyboard.press('Home');
+  await page.evaluate(frames, 2);
+  const shown = await page.evaluate(() => {
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    const cursor = document.getElementById('cursor').getBoundingClientRect();
+    return cursor.top >= screen.top && cursor.bottom <= screen.bottom;
+  });
+  if (!shown) say('Home on a line longer than the screen hides the cursor');
+  await page.keyboard.press('Control+u');
 }
 
 // Copia puts the session's text in the clipboard, through the clipboard's

@@ -28,7 +28,8 @@ const [pageDir, native, readme] = process.argv.slice(2);
 // A session: what is typed, a step at a time. A string is typed key by key; a
 // key is pressed, or a chord of keys. paste(text) puts the text in at the
 // caret in one input, as a paste or a phone's keyboard does. Restart clicks
-// the page's button, and starts what is compared anew.
+// the page's button, and starts what is compared anew; Copy clicks Copia,
+// after which the keys go to the line again.
 const key = (name) => ({key: name});
 const Enter = key('Enter');
 const Backspace = key('Backspace');
@@ -41,8 +42,10 @@ const Down = key('ArrowDown');
 const CtrlC = key('Control+c');
 const CtrlD = key('Control+d');
 const CtrlU = key('Control+u');
+const ShiftLeft = key('Shift+ArrowLeft');
 const paste = (text) => ({paste: text});
 const Restart = {restart: true};
+const Copy = {click: '#copy'};
 const lines = (...typed) => typed.flatMap((text) => [text, Enter]);
 
 const readmeLines = readFileSync(readme, 'utf8').split('\n')
@@ -66,11 +69,12 @@ const sessions = {
   // Keys move the caret, and Enter sends the whole line wherever it is; up
   // and down walk the lines sent, and past the newest give back what was
   // being typed; Ctrl-U erases the line; Ctrl-C with nothing selected does
-  // nothing.
+  // nothing; Shift moves as the arrow does, selecting nothing.
   editing: [
     '123', Left, Left, '9', Enter, '1', Enter, '5', Home, '2', End, '0', Enter,
     '34', Home, Right, Backspace, Left, Enter, 'x', CtrlU, '3', CtrlC, Enter,
-    '5', Up, Up, Down, Enter, '6', Up, Up, Down, Down, Enter],
+    '5', Up, Up, Down, Enter, '45', Copy, Backspace, ShiftLeft, Enter,
+    '6', Up, Up, Down, Down, Enter],
   // Lines that come in one input: each is sent whole, and answered.
   paste: [paste('100\n4\n'), ...lines('1'), '9', Left, paste('5\n3\n'),
     paste('6'), Enter],
@@ -109,6 +113,7 @@ function lineDiscipline() {
   };
   const moves = {
     [Left.key]: () => caret = Math.max(0, caret - 1),
+    [ShiftLeft.key]: () => caret = Math.max(0, caret - 1),
     [Right.key]: () => caret = Math.min(text.length, caret + 1),
     [Home.key]: () => caret = 0,
     [End.key]: () => caret = text.length,
@@ -139,6 +144,7 @@ function lineDiscipline() {
       return sent;
     }
     if (step === Enter) return enter();
+    if (step === Copy) return '';
     if (step === CtrlD) {
       if (text === '') return null;
       const sent = text;
@@ -389,6 +395,8 @@ async function take(tab, step) {
     await tab.type(step);
   } else if (step === Restart) {
     await tab.click('#restart');
+  } else if (step === Copy) {
+    await tab.click(step.click);
   } else if (step.paste !== undefined) {
     await tab.evaluate((text) => {
       const keys = document.getElementById('keys');

@@ -80,22 +80,33 @@ function showNow() {
   toLine();
 }
 
-// The screen scrolled to the line being typed, in the next frame, which lays
-// the screen out once.
+// The screen scrolled to the line being typed, and to its cursor where the
+// line is longer than the screen, in the next frame, which lays the screen
+// out once.
 function toLine() {
   requestAnimationFrame(() => {
     screen.scrollTop = screen.scrollHeight;
+    cursor.scrollIntoView({block: 'nearest'});
   });
 }
 
 // The line being typed, split at the caret: the cursor stands on the
 // character after it.
 function drawLine() {
+  collapse();
   const text = keys.value;
   const caret = keys.selectionStart;
   beforeCursor.textContent = text.slice(0, caret);
   cursor.textContent = text.slice(caret, caret + 1);
   afterCursor.textContent = text.slice(caret + 1);
+}
+
+// The caret alone: a selection in the line, which the screen does not draw,
+// would be replaced unseen by the next key.
+function collapse() {
+  if (keys.selectionStart !== keys.selectionEnd) {
+    keys.setSelectionRange(keys.selectionEnd, keys.selectionEnd);
+  }
 }
 
 function setLine(text) {
@@ -245,7 +256,6 @@ function fitToView() {
   document.documentElement.style.setProperty(
       '--seen-height', `${seen.height * seen.scale}px`);
   toLine();
-  requestAnimationFrame(() => cursor.scrollIntoView({block: 'nearest'}));
 }
 
 // A new session, with a new run of the program.
@@ -280,9 +290,22 @@ const kControlKeys = {
   d: endInput,
   u: () => setLine(''),
 };
+// What the line's own keys do, where they are typed on the screen.
+function edit(text, before, after) {
+  const caret = keys.selectionStart;
+  keys.setRangeText(text, Math.max(0, caret - before), caret + after, 'end');
+  typed();
+}
+const kScreenKeys = {
+  Enter: () => edit('\n', 0, 0),
+  Backspace: () => edit('', 1, 0),
+  Delete: () => edit('', 0, 1),
+};
 keys.addEventListener('input', typed);
+// Shift changes nothing: the line has no selection.
 keys.addEventListener('keydown', (event) => {
-  if (event.altKey || event.metaKey || event.shiftKey) return;
+  collapse();
+  if (event.altKey || event.metaKey) return;
   const action = event.ctrlKey ? kControlKeys[event.key.toLowerCase()] :
     kLineKeys[event.key];
   if (action === undefined) return;
@@ -294,16 +317,26 @@ document.addEventListener('selectionchange', () => {
   if (document.activeElement === keys) drawLine();
 });
 // Keys go to the terminal wherever they are typed, but for PageUp and
-// PageDown, which scroll the screen wherever they are. Pressing the mouse on
-// the screen gives it the focus, so that a drag selects, to be copied; a
-// click or a tap without a drag gives the keys back, and brings up a phone's
-// keyboard.
+// PageDown, which scroll the screen wherever they are, a button's Enter and
+// Space, and the screen's arrows, Home, End and Ctrl-C, which scroll and copy
+// it. Pressing the mouse on the screen gives it the focus, so that a drag
+// selects, to be copied; a click or a tap without a drag gives the keys back,
+// and brings up a phone's keyboard.
 document.addEventListener('keydown', (event) => {
-  if (event.ctrlKey || event.metaKey || event.altKey) return;
-  if (event.key === 'PageUp' || event.key === 'PageDown') {
+  if (event.metaKey || event.altKey) return;
+  if (!event.ctrlKey && (event.key === 'PageUp' || event.key === 'PageDown')) {
     event.preventDefault();
     scrollPage(event.key === 'PageUp' ? -1 : 1);
-  } else if (event.target !== keys && event.key.length === 1 &&
+    return;
+  }
+  if (event.target === keys) return;
+  const action = event.ctrlKey ? kControlKeys[event.key.toLowerCase()] :
+    event.target === screen ? kScreenKeys[event.key] : undefined;
+  if (action !== undefined && !ended) {
+    event.preventDefault();
+    keys.focus();
+    action();
+  } else if (!event.ctrlKey && event.key.length === 1 &&
       !(event.target instanceof HTMLButtonElement && event.key === ' ')) {
     keys.focus();
   }
@@ -326,8 +359,13 @@ restartButton.addEventListener('click', () => {
   start();
   keys.focus();
 });
-document.getElementById('copy').addEventListener('click', copySession);
-document.getElementById('save').addEventListener('click', saveSession);
+// Copia and Salva give the keys back, as the other buttons do.
+for (const [id, action] of [['copy', copySession], ['save', saveSession]]) {
+  document.getElementById(id).addEventListener('click', () => {
+    action();
+    keys.focus();
+  });
+}
 document.getElementById('help-button').addEventListener('click', (event) => {
   const open = document.querySelector('header').classList.toggle('help-open');
   event.currentTarget.setAttribute('aria-expanded', String(open));
