@@ -100,13 +100,14 @@ async function checkSelection(page, say) {
   if (copied !== selected) {
     say(`Ctrl-C copies "${copied}" where "${selected}" is selected`);
   }
+  const shownBefore = await page.evaluate(shownText);
   await page.keyboard.press('Backspace');
   await page.keyboard.press('Enter');
   await page.evaluate(untilIdle);
-  const sent = await page.evaluate(shownText);
-  if (!/\n4\n[^\n]*saldo/.test(sent.slice(-400))) {
+  const sent = (await page.evaluate(shownText)).slice(shownBefore.length);
+  if (!sent.startsWith('4\n') || sent.length === 2) {
     say('Backspace and Enter typed on the screen after a drag do not send ' +
-        `"4" from "45", leaving the screen ending in\n${sent.slice(-400)}`);
+        `"4" from "45" and show its answer, but "${sent}"`);
   }
   await page.mouse.click(box.x + 20, box.y + 40);
   if (await page.evaluate(() => document.activeElement.id) !== 'keys') {
