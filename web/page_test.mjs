@@ -177,13 +177,13 @@ async function nativeTranscript(steps) {
     }
   };
   const taken = () => Number(/rchar: (\d+)/.exec(proc('io'))?.[1]);
-  // Asleep, which the program is only while it waits for its input, having
-  // taken all that was sent.
-  const asleep = () => /^\d+ \(.*\) S /.test(proc('stat'));
+  // Blocked in a call on descriptor 0, its input, which the program only
+  // reads: a write to its output file may block too, mid-answer.
+  const reading = () => /^\d+ 0x0 /.test(proc('syscall'));
   let sent = 0;
   let before = 0;
   const waiting = () => status !== null ||
-      (asleep() && taken() === before + sent);
+      (reading() && taken() === before + sent);
   let transcript = '';
   let written = '';
   const settle = async (what) => {
@@ -193,7 +193,7 @@ async function nativeTranscript(steps) {
     written = all;
   };
   // What the program read of files before its input.
-  await waitFor(asleep, 'the first read');
+  await waitFor(reading, 'the first read');
   before = taken();
   await settle('its first line');
   const discipline = lineDiscipline();
