@@ -2,8 +2,8 @@
 // benchmark's session of OPERATIONS choices (bench/conto_bench.cc writes
 // it), per 1,000 of them: the program alone in the page's engine, through
 // the page's WASI, cold and at its best; and the page given the whole
-// session at once, as a paste, till it shows the answer, and an Enter pressed
-// after that paste (enterTime). Then the session's lines sent one at a time,
+// session at once, as a paste, till it shows the answer, and a key typed
+// after that paste (keyTime). Then the session's lines sent one at a time,
 // as Enter sends them, each after the answer to the one before: the times of
 // an Enter pressed after 10, 1,000 and 10,000 of them, and the time that the
 // 10,000 took.
@@ -66,8 +66,8 @@ async function paste(page, text) {
 // An Enter typed after what the page has, the median of eleven: the
 // milliseconds from its key to its answer on the screen (the program's work
 // and the page's); those of the frame that then lays the answer out and
-// paints it, from its start to its end; and from the key to that frame's end,
-// which waits for the frame to begin.
+// paints it, from its callbacks to its end; and from the key to that frame's
+// end, which waits for the frame to begin.
 async function enterTime(page) {
   await page.evaluate(() => {
     window.enterTimes = [];
@@ -82,10 +82,18 @@ async function enterTime(page) {
       const start = window.enterStart;
       const answered = performance.now();
       window.enterStart = null;
-      requestAnimationFrame((frame) => setTimeout(() => {
-        const end = performance.now();
-        window.enterTimes.push([answered - start, end - frame, end - start]);
-      }));
+      // The frame's work: from its callbacks, not its vsync, which may come
+      // before the key, to the first task after it, a message's, which the
+      // browser runs before its timers, which it may hold past a frame more.
+      requestAnimationFrame(() => {
+        const frame = performance.now();
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+          const end = performance.now();
+          window.enterTimes.push([answered - start, end - frame, end - start]);
+        };
+        channel.port2.postMessage(null);
+      });
     }).observe(screen, {attributes: true, attributeFilter: ['aria-busy']});
   });
   // The answer has shown once its time is taken: no wait for idleness,
@@ -124,11 +132,35 @@ console.log(`${operations} operations, the program alone in the page: ` +
             `${perThousand(runs[0])} per 1,000 cold, ` +
             `${perThousand(Math.min(...runs.slice(1)))} at best`);
 
+// A key typed on the line, the median of eleven: the milliseconds from it to
+// the end of the frame that draws it.
+async function keyTime(page) {
+  const times = await page.evaluate(async () => {
+    const keys = document.getElementById('keys');
+    const drawn = [];
+    for (let i = 0; i < 11; i++) {
+      drawn.push(await new Promise((resolve) => {
+        const start = performance.now();
+        keys.setRangeText('4', keys.selectionStart, keys.selectionStart, 'end');
+        keys.dispatchEvent(new Event('input'));
+        requestAnimationFrame(() => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => resolve(performance.now() - start);
+          channel.port2.postMessage(null);
+        });
+      }));
+    }
+    return drawn;
+  });
+  return `${times.sort((a, b) => a - b)[5].toFixed(1)} ms`;
+}
+
 const whole = await newPage();
 const pasted = lines.map((line) => line + '\n').join('');
 console.log(`${operations} operations sent at once, till shown: ` +
-            `${perThousand(await paste(whole, pasted))} per 1,000; an Enter ` +
-            `after them: ${await enterTime(whole)}`);
+            `${perThousand(await paste(whole, pasted))} per 1,000; then a ` +
+            `key to the end of the frame that draws it: ` +
+            `${await keyTime(whole)}`);
 await whole.close();
 
 const typed = await newPage();
