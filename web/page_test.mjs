@@ -27,9 +27,10 @@ const [pageDir, native, readme] = process.argv.slice(2);
 
 // A session: what is typed, a step at a time. A string is typed key by key; a
 // key is pressed, or a chord of keys. paste(text) puts the text in at the
-// caret in one input, as a paste or a phone's keyboard does. Restart clicks
-// the page's button, and starts what is compared anew; Copy clicks Copia,
-// after which the keys go to the line again.
+// caret in one input, as a paste or a phone's keyboard does. A click on a
+// button changes nothing of the line: Restart clicks Ricomincia, and starts
+// what is compared anew; Copy clicks Copia, after which the keys go to the
+// line again.
 const key = (name) => ({key: name});
 const Enter = key('Enter');
 const Backspace = key('Backspace');
@@ -44,7 +45,7 @@ const CtrlD = key('Control+d');
 const CtrlU = key('Control+u');
 const ShiftLeft = key('Shift+ArrowLeft');
 const paste = (text) => ({paste: text});
-const Restart = {restart: true};
+const Restart = {click: '#restart'};
 const Copy = {click: '#copy'};
 const lines = (...typed) => typed.flatMap((text) => [text, Enter]);
 
@@ -144,7 +145,7 @@ function lineDiscipline() {
       return sent;
     }
     if (step === Enter) return enter();
-    if (step === Copy) return '';
+    if (step.click !== undefined) return '';
     if (step === CtrlD) {
       if (text === '') return null;
       const sent = text;
@@ -393,9 +394,7 @@ async function checkPolicy(browser, place, where) {
 async function take(tab, step) {
   if (typeof step === 'string') {
     await tab.type(step);
-  } else if (step === Restart) {
-    await tab.click('#restart');
-  } else if (step === Copy) {
+  } else if (step.click !== undefined) {
     await tab.click(step.click);
   } else if (step.paste !== undefined) {
     await tab.evaluate((text) => {

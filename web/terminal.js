@@ -82,9 +82,11 @@ function showNow() {
 
 // The screen scrolled to the line being typed, and to its cursor where the
 // line is longer than the screen, in the next frame, which lays the screen
-// out once.
+// out once, however often it is asked for meanwhile.
+let toLineFrame = null;
 function toLine() {
-  requestAnimationFrame(() => {
+  toLineFrame ??= requestAnimationFrame(() => {
+    toLineFrame = null;
     screen.scrollTop = screen.scrollHeight;
     cursor.scrollIntoView({block: 'nearest'});
   });
@@ -109,18 +111,16 @@ function collapse() {
   }
 }
 
-function setLine(text) {
-  keys.value = text;
-  keys.setSelectionRange(text.length, text.length);
-  drawLine();
-  toLine();
-}
-
 function moveCaret(to) {
   const at = Math.max(0, Math.min(to, keys.value.length));
   keys.setSelectionRange(at, at);
   drawLine();
   toLine();
+}
+
+function setLine(text) {
+  keys.value = text;
+  moveCaret(text.length);
 }
 
 // Up and down the history; past the newest line, what was being typed.
@@ -175,22 +175,23 @@ function finished(what, again) {
 // text after the caret goes with the first line; the rest is being typed.
 function typed() {
   const text = keys.value;
-  if (text.includes('\n')) {
-    let tail = text.slice(keys.selectionEnd);
-    if (tail.includes('\n')) tail = '';
-    const lines = text.split('\n');
-    const rest = lines.pop();
-    lines[0] += tail;
-    setLine(rest.slice(0, rest.length - tail.length));
-    for (const sent of lines) {
-      if (sent !== '') history.push(sent);
-    }
-    recalled = history.length;
-    draft = '';
-    send(...lines.map((sent) => sent + '\n'));
+  if (!text.includes('\n')) {
+    drawLine();
+    toLine();
+    return;
   }
-  drawLine();
-  toLine();
+  let tail = text.slice(keys.selectionEnd);
+  if (tail.includes('\n')) tail = '';
+  const lines = text.split('\n');
+  const rest = lines.pop();
+  lines[0] += tail;
+  setLine(rest.slice(0, rest.length - tail.length));
+  for (const sent of lines) {
+    if (sent !== '') history.push(sent);
+  }
+  recalled = history.length;
+  draft = '';
+  send(...lines.map((sent) => sent + '\n'));
 }
 
 function endInput() {
