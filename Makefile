@@ -19,6 +19,7 @@ ifneq ($(.SHELLSTATUS),0)
 $(error release/targets.tsv cannot be read)
 endif
 CROSS_BUILDS := $(addprefix build-cross/,$(CROSS_TARGETS))
+JAVASCRIPT := web/*.js tests/web/*.mjs release/cross/*.mjs
 
 .PHONY: all build run test sanitize memcheck fuzz check lint $(CHECK_PRESETS) \
 	bench verify cross $(CROSS_BUILDS) wasm web web-test package \
@@ -83,13 +84,18 @@ check: lint test $(CHECK_PRESETS)
 		"cppcheck, clang-format and shellcheck; the release's checkers see" \
 		"their faults"
 
-# Every shell script that git tracks or would track, whatever its folder, by
-# its extension or its first line (stat drops what was deleted since).
-lint:
+# The C++ by clang-format; the JavaScript by Prettier and by ESLint
+# (tests/web/lint.mjs). Every shell script that git tracks or would track,
+# whatever its folder, by its extension or its first line (stat drops what
+# was deleted since).
+lint: tests/web/node_modules/.package-lock.json
 	@cppcheck --enable=warning,performance,portability --std=c++17 \
 		--error-exitcode=1 --quiet src/
 	@clang-format --dry-run --Werror $(wildcard src/*.cc src/*.h tests/*.cc \
 		tests/*.h fuzz/*.cc fuzz/*.h bench/*.cc verify/*.cc verify/*.h web/*.cc)
+	@tests/web/node_modules/.bin/prettier --config tests/web/prettier.json \
+		--check --log-level warn $(JAVASCRIPT)
+	@node tests/web/lint.mjs
 	@git ls-files -z --cached --others --exclude-standard | \
 		xargs -0 stat --printf="%n\0" 2>/dev/null | \
 		xargs -0 awk 'FNR == 1 { if (FILENAME ~ /\.sh$$/ || \
@@ -138,14 +144,14 @@ web:
 
 # The page in chromium, firefox-esr and WebKitGTK, from a server and from
 # disk, against the program at a terminal; driven by the npm packages that
-# web/package-lock.json pins.
-web-test: web web/node_modules/.package-lock.json
+# tests/web/package-lock.json pins.
+web-test: web tests/web/node_modules/.package-lock.json
 	@$(call configure,default,$(BUILD))
 	@$(call compile,$(BUILD),conto)
-	@node web/page_test.mjs "$(WEB)" "$(BUILD)/conto" README.md
+	@node tests/web/page_test.mjs "$(WEB)" "$(BUILD)/conto" README.md
 
-web/node_modules/.package-lock.json: web/package-lock.json
-	@npm ci --prefix web --no-audit --no-fund --silent
+tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
+	@npm ci --prefix tests/web --no-audit --no-fund --silent
 
 bench:
 	@$(call configure,default,$(BUILD))

@@ -3,7 +3,7 @@
 // then the peak memory for one very long token at each of the three reads.
 // A report of figures, not a test: nothing here passes or fails. With
 // --session OPERATIONS FILE it writes the session of that length alone, for
-// what measures a program that it cannot start (web/page_bench.mjs).
+// what measures a program that it cannot start (tests/web/page_bench.mjs).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>

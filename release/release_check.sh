@@ -161,8 +161,8 @@ each_target check_windows check_linux_target
 check_sessions --directory-error "$(sed -n \
   's/^set(CONTO_DIRECTORY_ERROR "\(.*\)")$/\1/p' "$repo/release/cross/wasm32-wasi.cmake")" \
   node "$repo/release/cross/run_wasi.mjs" "$dist/conto-$version-wasm32-wasi.wasm"
-make -s -C "$repo" web/node_modules/.package-lock.json
-node "$repo/web/page_test.mjs" "$contents/web/conto-$version-web" \
+make -s -C "$repo" tests/web/node_modules/.package-lock.json
+node "$repo/tests/web/page_test.mjs" "$contents/web/conto-$version-web" \
   "$contents/$native/archive/conto-$version-$native/bin/conto" "$repo/README.md"
 echo "release: the WebAssembly program and its page run"
 

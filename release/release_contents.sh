@@ -190,7 +190,8 @@ element() {
 # program beside it, is WebAssembly's first version, which every browser
 # and every WASI runtime takes.
 web() {
-  local name=conto-$version-web wasm=$dist/conto-$version-wasm32-wasi at=$work/web page
+  local name=conto-$version-web wasm=$dist/conto-$version-wasm32-wasi at=$work/web page \
+    scripts list
   unzip -q "$dist/$name.zip" -d "$at"
   is "what $name.zip holds at its top" "$(ls "$at")" "$name"
   holds web "$at/$name" "$name.zip"
@@ -199,8 +200,10 @@ web() {
   page=$at/$name/$(path web page)
   cmp -s <(element "$page" '<style>') "$repo/web/terminal.css" ||
     fail "the style of $name.zip's page is not web/terminal.css"
-  cmp -s <(element "$page" '<script>') <(cat "$repo"/web/*.js) ||
-    fail "the script of $name.zip's page is not web/'s scripts"
+  list=$(bash "$repo/web/build.sh" --scripts)
+  mapfile -t scripts <<<"$list"
+  cmp -s <(element "$page" '<script>') <(cat "${scripts[@]}") ||
+    fail "the script of $name.zip's page is not web/build.sh's scripts"
   element "$page" '<script type="application/octet-stream" id="program">' |
     base64 -d >"$at/program.wasm"
   versions "$name.zip" "$at/$name" web

@@ -3,18 +3,27 @@
 # from any static file server, with conto's LICENSE.txt and NOTICES.txt,
 # what the page's program carries of other people's code, as
 # release/notices.sh tells it from the link's map. index.html is web/'s, with
-# its style (terminal.css) and its one script (web/'s scripts, *.js, one
-# after the other in the order of their names) inline where @STYLE@ and
-# @SCRIPT@ stand, each named in the page's policy by its SHA-256 where
-# @STYLE_HASH@ and @SCRIPT_HASH@ stand, and the bytes of
-# the page's program (the build's conto_page.wasm) in base64 where @PROGRAM@
-# stands, in a script element that never runs. Only the files' contents
+# its style (terminal.css) and its one script (the scripts below, one after
+# the other) inline where @STYLE@ and @SCRIPT@ stand, each named in the
+# page's policy by its SHA-256 where @STYLE_HASH@ and @SCRIPT_HASH@ stand,
+# and the bytes of the page's program (the build's conto_page.wasm) in base64
+# where @PROGRAM@ stands, in a script element that never runs. Only the files' contents
 # count, not their times or paths: the same build gives the same bytes.
-# Usage: build.sh BUILD DIR
+# Usage: build.sh BUILD DIR, or build.sh --scripts to list the page's
+# scripts' paths in their order.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
 web=$(dirname "$0")
+
+# The page's scripts, in the order they run, in one scope: terminal.js
+# starts the first session at once, with session.js's program and wasi.js's
+# calls.
+scripts=("$web/session.js" "$web/wasi.js" "$web/terminal.js")
+if [[ ${1-} == --scripts ]]; then
+  printf '%s\n' "${scripts[@]}"
+  exit
+fi
 build=$1
 dir=$2
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -26,7 +35,7 @@ mkdir -p "$dir"
 # at the first closing tag of its kind, and a comment's start in a script
 # may hide that tag: neither may stand in the files.
 style=$(printf '\n'; cat "$web/terminal.css")
-script=$(printf '\n'; cat "$web"/*.js)
+script=$(printf '\n'; cat "${scripts[@]}")
 for tag in style script; do
   ! grep -qiE "</$tag|<!--" <<<"${!tag}" ||
     { echo "build.sh: the page's $tag holds </$tag or <!--" >&2; exit 1; }

@@ -7,10 +7,17 @@
 
 // The program, compiled once for every session from its bytes in the page;
 // null where the browser has no WebAssembly.
-const program = typeof WebAssembly !== 'object' ? null :
-    Promise.resolve().then(() => WebAssembly.compile(Uint8Array.from(
-        atob(document.getElementById('program').textContent),
-        (character) => character.charCodeAt(0))));
+const program =
+  typeof WebAssembly !== 'object'
+    ? null
+    : Promise.resolve().then(() =>
+        WebAssembly.compile(
+          Uint8Array.from(
+            atob(document.getElementById('program').textContent),
+            (character) => character.charCodeAt(0),
+          ),
+        ),
+      );
 
 // A new run of the program. send(...pieces) gives it what was typed, a line
 // or what Ctrl-D sends each, and runs it on; each of its reads takes one piece
@@ -25,7 +32,7 @@ function startProgram(answered, ended) {
   let running = null;
   let over = false;
   let sent = [];
-  let next = 0;    // the piece to read next, and where in it
+  let next = 0; // the piece to read next, and where in it
   let offset = 0;
   let written = '';
 
@@ -60,7 +67,7 @@ function startProgram(answered, ended) {
       exit = running();
     } catch (error) {
       answered(written);
-      end('conto si e\' fermato per un errore');
+      end("conto si e' fermato per un errore");
       throw error;
     }
     answered(written);
@@ -71,15 +78,23 @@ function startProgram(answered, ended) {
   if (program === null) {
     end('conto non parte: questo browser non esegue WebAssembly', false);
   } else {
-    program.then((module) => wasiProgram(module, read, write)).then((run) => {
-      if (over) return;
-      running = run;
-      resume();
-    }, (error) => {
-      end('conto non parte: questo browser non ha potuto compilarne il ' +
-          'programma', false);
-      throw error;
-    });
+    program
+      .then((module) => wasiProgram(module, read, write))
+      .then(
+        (run) => {
+          if (over) return;
+          running = run;
+          resume();
+        },
+        (error) => {
+          end(
+            'conto non parte: questo browser non ha potuto compilarne il ' +
+              'programma',
+            false,
+          );
+          throw error;
+        },
+      );
   }
   return {
     send(...pieces) {

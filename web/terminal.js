@@ -12,23 +12,23 @@
 // also said once, apart, to those who hear the page. A classic script, one
 // of the page's (build.sh).
 
-const screen = document.getElementById('screen');
+const screenArea = document.getElementById('screen');
 const line = document.getElementById('line');
 const beforeCursor = document.getElementById('before');
 const cursor = document.getElementById('cursor');
 const afterCursor = document.getElementById('after');
 const keys = document.getElementById('keys');
 const answers = document.getElementById('answers');
-const status = document.getElementById('status');
+const statusLine = document.getElementById('status');
 const endButton = document.getElementById('end');
 const restartButton = document.getElementById('restart');
 
-let run = null;        // the session's program (session.js)
-let ended = false;     // it has exited, or cannot go on
-let endSaid = '';      // what the status says of that
-let history = [];      // the lines sent this session, the oldest first
-let recalled = 0;      // which of them is being typed: history.length, none
-let draft = '';        // what was typed before walking the history
+let run = null; // the session's program (session.js)
+let ended = false; // it has exited, or cannot go on
+let endSaid = ''; // what the status says of that
+let sentLines = []; // the lines sent this session, the oldest first
+let recalled = 0; // which of them is being typed: sentLines.length, none
+let draft = ''; // what was typed before walking the history
 
 // What is to be shown, added to the screen at once by showNow(): the screen
 // is laid out once, not at each piece.
@@ -46,14 +46,17 @@ function show(text, typed) {
   for (let start = 0; start < text.length;) {
     if (lineEnded && blockLines >= kBlockLines) {
       line.before(toShow);
-      screen.append(document.createElement('div'));
-      screen.lastChild.append(line);
+      screenArea.append(document.createElement('div'));
+      screenArea.lastChild.append(line);
       blockLines = 0;
     }
     // Up to the line end that fills the last block, or to the text's end.
     let end = text.length;
-    for (let at = text.indexOf('\n', start); at !== -1;
-      at = text.indexOf('\n', at + 1)) {
+    for (
+      let at = text.indexOf('\n', start);
+      at !== -1;
+      at = text.indexOf('\n', at + 1)
+    ) {
       blockLines += 1;
       if (blockLines >= kBlockLines) {
         end = at + 1;
@@ -87,7 +90,7 @@ let toLineFrame = null;
 function toLine() {
   toLineFrame ??= requestAnimationFrame(() => {
     toLineFrame = null;
-    screen.scrollTop = screen.scrollHeight;
+    screenArea.scrollTop = screenArea.scrollHeight;
     cursor.scrollIntoView({block: 'nearest'});
   });
 }
@@ -126,10 +129,10 @@ function setLine(text) {
 // Up and down the history; past the newest line, what was being typed.
 function recall(step) {
   const to = recalled + step;
-  if (to < 0 || to > history.length) return;
-  if (recalled === history.length) draft = keys.value;
+  if (to < 0 || to > sentLines.length) return;
+  if (recalled === sentLines.length) draft = keys.value;
   recalled = to;
-  setLine(to === history.length ? draft : history[to]);
+  setLine(to === sentLines.length ? draft : sentLines[to]);
 }
 
 // Sends the pieces, echoed on the screen, and runs the program on; the
@@ -138,7 +141,7 @@ function send(...pieces) {
   if (ended) return;
   for (const text of pieces) show(text, true);
   showNow();
-  screen.setAttribute('aria-busy', 'true');
+  screenArea.setAttribute('aria-busy', 'true');
   run.send(...pieces);
 }
 
@@ -150,19 +153,22 @@ function answered(text) {
     answer.textContent = text;
     answers.replaceChildren(answer);
   }
-  screen.removeAttribute('aria-busy');
+  screenArea.removeAttribute('aria-busy');
 }
 
 function say(note) {
-  status.textContent = [note, endSaid].filter((text) => text !== '').join(' ');
+  statusLine.textContent = [note, endSaid]
+    .filter((text) => text !== '')
+    .join(' ');
 }
 
 function finished(what, again) {
   ended = true;
-  endSaid = again ? `${what}: premi Ricomincia per un'altra sessione.` :
-    `${what}.`;
+  endSaid = again
+    ? `${what}: premi Ricomincia per un'altra sessione.`
+    : `${what}.`;
   say('');
-  screen.removeAttribute('aria-busy');
+  screenArea.removeAttribute('aria-busy');
   const hadKeys = document.activeElement === keys;
   setLine('');
   keys.disabled = true;
@@ -187,9 +193,9 @@ function typed() {
   lines[0] += tail;
   setLine(rest.slice(0, rest.length - tail.length));
   for (const sent of lines) {
-    if (sent !== '') history.push(sent);
+    if (sent !== '') sentLines.push(sent);
   }
-  recalled = history.length;
+  recalled = sentLines.length;
   draft = '';
   send(...lines.map((sent) => sent + '\n'));
 }
@@ -203,7 +209,7 @@ function endInput() {
 
 // Text on the screen, the line being typed not.
 function sessionText() {
-  const all = screen.textContent;
+  const all = screenArea.textContent;
   return all.slice(0, all.length - line.textContent.length);
 }
 
@@ -225,8 +231,12 @@ async function copySession() {
   document.addEventListener('copy', fill);
   const copied = document.execCommand('copy');
   document.removeEventListener('copy', fill);
-  say(copied ? 'Sessione copiata.' : 'Questo browser non la lascia copiare: ' +
-      'Salva la scarica come testo.');
+  say(
+    copied
+      ? 'Sessione copiata.'
+      : 'Questo browser non la lascia copiare: ' +
+          'Salva la scarica come testo.',
+  );
 }
 
 // A download of the session as text, made in the page: nothing asked of any
@@ -235,7 +245,8 @@ let saved = null;
 function saveSession() {
   if (saved !== null) URL.revokeObjectURL(saved);
   saved = URL.createObjectURL(
-      new Blob([sessionText()], {type: 'text/plain;charset=utf-8'}));
+    new Blob([sessionText()], {type: 'text/plain;charset=utf-8'}),
+  );
   const link = document.createElement('a');
   link.href = saved;
   link.download = 'conto.txt';
@@ -246,8 +257,8 @@ function saveSession() {
 
 // A page up or down, a line of the last kept in view.
 function scrollPage(direction) {
-  const lineHeight = parseFloat(getComputedStyle(screen).lineHeight);
-  screen.scrollBy(0, direction * (screen.clientHeight - lineHeight));
+  const lineHeight = parseFloat(getComputedStyle(screenArea).lineHeight);
+  screenArea.scrollBy(0, direction * (screenArea.clientHeight - lineHeight));
 }
 
 // The page as tall as what is seen of it, so that a phone's keyboard leaves
@@ -255,7 +266,9 @@ function scrollPage(direction) {
 function fitToView() {
   const seen = window.visualViewport;
   document.documentElement.style.setProperty(
-      '--seen-height', `${seen.height * seen.scale}px`);
+    '--seen-height',
+    `${seen.height * seen.scale}px`,
+  );
   toLine();
 }
 
@@ -264,18 +277,18 @@ function start() {
   run?.stop();
   ended = false;
   endSaid = '';
-  history = [];
+  sentLines = [];
   recalled = 0;
   draft = '';
-  screen.replaceChildren(document.createElement('div'));
-  screen.lastChild.append(line);
+  screenArea.replaceChildren(document.createElement('div'));
+  screenArea.lastChild.append(line);
   lineEnded = true;
   blockLines = 0;
   answers.replaceChildren();
   keys.disabled = false;
   endButton.disabled = false;
   say('');
-  screen.setAttribute('aria-busy', 'true');
+  screenArea.setAttribute('aria-busy', 'true');
   run = startProgram(answered, finished);
 }
 
@@ -307,8 +320,9 @@ keys.addEventListener('input', typed);
 keys.addEventListener('keydown', (event) => {
   collapse();
   if (event.altKey || event.metaKey) return;
-  const action = event.ctrlKey ? kControlKeys[event.key.toLowerCase()] :
-    kLineKeys[event.key];
+  const action = event.ctrlKey
+    ? kControlKeys[event.key.toLowerCase()]
+    : kLineKeys[event.key];
   if (action === undefined) return;
   event.preventDefault();
   action();
@@ -331,24 +345,31 @@ document.addEventListener('keydown', (event) => {
     return;
   }
   if (event.target === keys) return;
-  const action = event.ctrlKey ? kControlKeys[event.key.toLowerCase()] :
-    event.target === screen ? kScreenKeys[event.key] : undefined;
+  const action = event.ctrlKey
+    ? kControlKeys[event.key.toLowerCase()]
+    : event.target === screenArea
+      ? kScreenKeys[event.key]
+      : undefined;
   if (action !== undefined && !ended) {
     event.preventDefault();
     keys.focus();
     action();
-  } else if (!event.ctrlKey && event.key.length === 1 &&
-      !(event.target instanceof HTMLButtonElement && event.key === ' ')) {
+  } else if (
+    !event.ctrlKey &&
+    event.key.length === 1 &&
+    !(event.target instanceof HTMLButtonElement && event.key === ' ')
+  ) {
     keys.focus();
   }
 });
 let pressedAt = null;
-screen.addEventListener('pointerdown', (event) => {
+screenArea.addEventListener('pointerdown', (event) => {
   pressedAt = [event.clientX, event.clientY];
 });
-screen.addEventListener('click', (event) => {
-  const dragged = pressedAt !== null && Math.hypot(
-      event.clientX - pressedAt[0], event.clientY - pressedAt[1]) > 3;
+screenArea.addEventListener('click', (event) => {
+  const dragged =
+    pressedAt !== null &&
+    Math.hypot(event.clientX - pressedAt[0], event.clientY - pressedAt[1]) > 3;
   if (!dragged && event.detail <= 1) keys.focus({preventScroll: true});
 });
 endButton.addEventListener('click', () => {
@@ -361,7 +382,10 @@ restartButton.addEventListener('click', () => {
   keys.focus();
 });
 // Copia and Salva give the keys back, as the other buttons do.
-for (const [id, action] of [['copy', copySession], ['save', saveSession]]) {
+for (const [id, action] of [
+  ['copy', copySession],
+  ['save', saveSession],
+]) {
   document.getElementById(id).addEventListener('click', () => {
     action();
     keys.focus();

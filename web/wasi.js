@@ -89,8 +89,10 @@ async function wasiProgram(module, read, write) {
       for (let i = 0; i < count; i++) {
         const address = view().getUint32(iovecs + 8 * i, true);
         const length = view().getUint32(iovecs + 8 * i + 4, true);
-        write(descriptor,
-            new Uint8Array(exports.memory.buffer, address, length));
+        write(
+          descriptor,
+          new Uint8Array(exports.memory.buffer, address, length),
+        );
         total += length;
       }
       view().setUint32(put, total, true);
@@ -100,8 +102,9 @@ async function wasiProgram(module, read, write) {
       throw new Exit(status);
     },
   };
-  const instance = await WebAssembly.instantiate(
-      module, {wasi_snapshot_preview1: imports});
+  const instance = await WebAssembly.instantiate(module, {
+    wasi_snapshot_preview1: imports,
+  });
   exports = instance.exports;
   // Where the unwound calls go (web/asyncify_data.cc).
   const calls = exports.conto_asyncify_data.value;

@@ -13,7 +13,7 @@ export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // Waits until condition(), or the promise it returns, holds, for ten seconds
 // at most.
 export async function waitFor(condition, what) {
-  for (const start = Date.now(); !await condition();) {
+  for (const start = Date.now(); !(await condition());) {
     if (Date.now() - start > 10000) throw new Error(`timed out: ${what}`);
     await sleep(2);
   }
@@ -21,8 +21,11 @@ export async function waitFor(condition, what) {
 
 // DIR served on 127.0.0.1: its origin, and close().
 export async function serve(dir) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind',
-    '127.0.0.1', '--directory', dir], {stdio: ['ignore', 'pipe', 'ignore']});
+  const server = spawn(
+    'python3',
+    ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
+    {stdio: ['ignore', 'pipe', 'ignore']},
+  );
   let said = '';
   server.stdout.on('data', (data) => {
     said += data;
@@ -39,11 +42,17 @@ export async function launchChromium() {
   const browser = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update',
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
       '--disable-sync',
       // No host name resolves: the browser's own services reach no one.
-      '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'],
+      '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
+    ],
   });
   const close = async () => {
     await browser.close();
@@ -70,21 +79,25 @@ export async function openPage(dir) {
 // Resolves once the page is idle: the program waits for a line or has
 // ended, and what it wrote shows. For evaluate() in any engine, so it holds
 // all it needs.
-export const untilIdle = () => new Promise((resolve, reject) => {
-  const start = performance.now();
-  const check = () => {
-    const screen = document.getElementById('screen');
-    if (!screen.hasAttribute('aria-busy') && screen.textContent.length >
-        document.getElementById('line').textContent.length) {
-      resolve();
-    } else if (performance.now() - start > 20000) {
-      reject(new Error('the page stays busy'));
-    } else {
-      setTimeout(check, 1);
-    }
-  };
-  check();
-});
+export const untilIdle = () =>
+  new Promise((resolve, reject) => {
+    const start = performance.now();
+    const check = () => {
+      const screen = document.getElementById('screen');
+      if (
+        !screen.hasAttribute('aria-busy') &&
+        screen.textContent.length >
+          document.getElementById('line').textContent.length
+      ) {
+        resolve();
+      } else if (performance.now() - start > 20000) {
+        reject(new Error('the page stays busy'));
+      } else {
+        setTimeout(check, 1);
+      }
+    };
+    check();
+  });
 
 export const idle = (page) => page.evaluate(untilIdle);
 
@@ -92,6 +105,8 @@ export const idle = (page) => page.evaluate(untilIdle);
 // evaluate().
 export const shownText = () => {
   const all = document.getElementById('screen').textContent;
-  return all.slice(0, all.length -
-                   document.getElementById('line').textContent.length);
+  return all.slice(
+    0,
+    all.length - document.getElementById('line').textContent.length,
+  );
 };

@@ -14,17 +14,19 @@ import {launchChromium, shownText, untilIdle} from './chromium.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core');
 const axeSource = readFileSync(axePath, 'utf8');
-const axeVersion = JSON.parse(readFileSync(
-    axePath.replace(/axe\.js$/, 'package.json'), 'utf8')).version;
+const axeVersion = JSON.parse(
+  readFileSync(axePath.replace(/axe\.js$/, 'package.json'), 'utf8'),
+).version;
 
 // The phones, and how many rows of header each may have.
 const phones = {'Pixel 5': 1, 'iPhone 12': 1, 'iPhone SE': 2};
 
-const frames = (count) => new Promise((resolve) => {
-  const next = (left) => left === 0 ? resolve() :
-    requestAnimationFrame(() => next(left - 1));
-  next(count);
-});
+const frames = (count) =>
+  new Promise((resolve) => {
+    const next = (left) =>
+      left === 0 ? resolve() : requestAnimationFrame(() => next(left - 1));
+    next(count);
+  });
 
 async function typeLines(page, lines) {
   for (const line of lines) {
@@ -42,12 +44,16 @@ async function open(context, url) {
 }
 
 // axe-core's violations on the page as it stands, one line each.
+/* global axe -- the audit's, once its source has run in the page */
 async function audit(page) {
   await page.evaluate(axeSource);
   return page.evaluate(async () => {
     const {violations} = await axe.run(document, {resultTypes: ['violations']});
-    return violations.map((violation) => `${violation.id} (` +
-        `${violation.nodes.map((node) => node.target.join(' ')).join(', ')})`);
+    return violations.map(
+      (violation) =>
+        `${violation.id} (` +
+        `${violation.nodes.map((node) => node.target.join(' ')).join(', ')})`,
+    );
   });
 }
 
@@ -56,8 +62,9 @@ async function audit(page) {
 const layout = () => {
   const screen = document.getElementById('screen');
   const line = document.getElementById('line').getBoundingClientRect();
-  return [screen.scrollTop, screen.scrollHeight, line.top, line.height]
-      .join(' ');
+  return [screen.scrollTop, screen.scrollHeight, line.top, line.height].join(
+    ' ',
+  );
 };
 const atEnd = () => {
   const screen = document.getElementById('screen');
@@ -84,8 +91,11 @@ async function checkSelection(page, say) {
   if (pressed !== before) {
     say(`pressing the mouse on the screen moves it (${before} to ${pressed})`);
   }
-  if (!await page.evaluate(() => document.getElementById('terminal')
-      .contains(document.activeElement))) {
+  if (
+    !(await page.evaluate(() =>
+      document.getElementById('terminal').contains(document.activeElement),
+    ))
+  ) {
     say('pressing the mouse on the screen takes the focus out of the terminal');
   }
   await page.mouse.move(box.x + 200, box.y + 120, {steps: 5});
@@ -106,11 +116,13 @@ async function checkSelection(page, say) {
   await page.evaluate(untilIdle);
   const sent = (await page.evaluate(shownText)).slice(shownBefore.length);
   if (!sent.startsWith('4\n') || sent.length === 2) {
-    say('Backspace and Enter typed on the screen after a drag do not send ' +
-        `"4" from "45" and show its answer, but "${sent}"`);
+    say(
+      'Backspace and Enter typed on the screen after a drag do not send ' +
+        `"4" from "45" and show its answer, but "${sent}"`,
+    );
   }
   await page.mouse.click(box.x + 20, box.y + 40);
-  if (await page.evaluate(() => document.activeElement.id) !== 'keys') {
+  if ((await page.evaluate(() => document.activeElement.id)) !== 'keys') {
     say('a click on the screen does not give the keys back');
   }
 }
@@ -119,9 +131,14 @@ async function checkSelection(page, say) {
 // keys or the screen have the focus; a key typed brings the line back.
 async function checkScrolling(page, say) {
   const height = await page.evaluate(
-      () => document.getElementById('screen').clientHeight);
-  for (const chord of
-    ['PageUp', 'Shift+PageUp', 'PageDown', 'Shift+PageDown']) {
+    () => document.getElementById('screen').clientHeight,
+  );
+  for (const chord of [
+    'PageUp',
+    'Shift+PageUp',
+    'PageDown',
+    'Shift+PageDown',
+  ]) {
     const from = await page.evaluate((down) => {
       const screen = document.getElementById('screen');
       screen.scrollTop = down ? 0 : screen.scrollHeight;
@@ -136,7 +153,7 @@ async function checkScrolling(page, say) {
   await page.keyboard.press('PageUp');
   await page.keyboard.type('4');
   await page.evaluate(frames, 2);
-  if (!await page.evaluate(atEnd)) {
+  if (!(await page.evaluate(atEnd))) {
     say('a key typed does not bring the line being typed back into view');
   }
   await page.keyboard.press('Backspace');
@@ -149,7 +166,7 @@ async function checkScrolling(page, say) {
   const from = await page.evaluate(scrollTop);
   await page.keyboard.press('PageUp');
   await page.evaluate(frames, 1);
-  if (await page.evaluate(scrollTop) >= from) {
+  if ((await page.evaluate(scrollTop)) >= from) {
     say('PageUp does not scroll the screen that has the focus');
   }
   await page.focus('#keys');
@@ -172,8 +189,9 @@ async function checkScrolling(page, say) {
 // Copia puts the session's text in the clipboard, through the clipboard's
 // API, or where the page may not use it, through a copy of its own.
 async function checkCopy(page, say, how) {
-  await page.evaluate(
-      () => Clipboard.prototype.writeText.call(navigator.clipboard, ''));
+  await page.evaluate(() =>
+    Clipboard.prototype.writeText.call(navigator.clipboard, ''),
+  );
   await page.click('#copy');
   await page.evaluate(frames, 1);
   const copied = await clipboard(page);
@@ -185,13 +203,17 @@ async function checkCopy(page, say, how) {
 
 // Salva downloads the session's text.
 async function checkSave(page, say) {
-  const [download] = await Promise.all(
-      [page.waitForEvent('download'), page.click('#save')]);
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.click('#save'),
+  ]);
   const saved = readFileSync(await download.path(), 'utf8');
   const shown = await page.evaluate(shownText);
   if (!download.suggestedFilename().endsWith('.txt') || saved !== shown) {
-    say(`Salva downloads ${download.suggestedFilename()}, holding\n${saved}\n` +
-        `where the page shows\n${shown}`);
+    say(
+      `Salva downloads ${download.suggestedFilename()}, holding\n${saved}\n` +
+        `where the page shows\n${shown}`,
+    );
   }
 }
 
@@ -217,8 +239,10 @@ async function checkEarlyLine(context, url, expected, say) {
   const shown = await page.evaluate(shownText);
   const answer = `${expected.line}\n${expected.answered}`;
   if (shown !== answer) {
-    say(`a line typed before the program waits for it leaves the page ` +
-        `showing\n${shown}\nwhere it should show\n${answer}`);
+    say(
+      `a line typed before the program waits for it leaves the page ` +
+        `showing\n${shown}\nwhere it should show\n${answer}`,
+    );
   }
   await page.close();
 }
@@ -230,15 +254,20 @@ async function checkPhone(browser, url, phone, rows, lines, say) {
   const page = await open(context, url);
   await typeLines(page, lines);
   const seen = await page.evaluate(() => {
-    const visible = (element) => element.getClientRects().length > 0 &&
-        element.getBoundingClientRect().width > 1;
-    const tops = new Set([...document.querySelector('header').children]
-        .filter(visible).map((child) => child.getBoundingClientRect().top));
+    const visible = (element) =>
+      element.getClientRects().length > 0 &&
+      element.getBoundingClientRect().width > 1;
+    const tops = new Set(
+      [...document.querySelector('header').children]
+        .filter(visible)
+        .map((child) => child.getBoundingClientRect().top),
+    );
     return {
       rows: tops.size,
-      small: [...document.querySelectorAll('button')].filter(visible)
-          .map((button) => button.getBoundingClientRect())
-          .filter(({width, height}) => width < 44 || height < 44).length,
+      small: [...document.querySelectorAll('button')]
+        .filter(visible)
+        .map((button) => button.getBoundingClientRect())
+        .filter(({width, height}) => width < 44 || height < 44).length,
       hint: document.getElementById('keys').enterKeyHint,
     };
   });
@@ -258,8 +287,10 @@ async function checkPhone(browser, url, phone, rows, lines, say) {
     return {top: box.top, bottom: box.bottom, seen: visualViewport.height};
   });
   if (cursor.top < 0 || cursor.bottom > cursor.seen) {
-    say(`${on}, with the keyboard up the cursor line stands at ` +
-        `${cursor.top} to ${cursor.bottom}, out of the ${cursor.seen} px seen`);
+    say(
+      `${on}, with the keyboard up the cursor line stands at ` +
+        `${cursor.top} to ${cursor.bottom}, out of the ${cursor.seen} px seen`,
+    );
   }
   const violations = await audit(page);
   if (violations.length > 0) {
@@ -287,21 +318,26 @@ export async function chromiumChecks(url, file, lines, early) {
       if (!words.includes(keys)) served(`the help does not speak of ${keys}`);
     }
     const colours = await page.evaluate(() => [
-      getComputedStyle(document.querySelector('#screen .typed') ??
-          document.getElementById('screen')).color,
-      getComputedStyle(document.getElementById('screen')).color]);
+      getComputedStyle(
+        document.querySelector('#screen .typed') ??
+          document.getElementById('screen'),
+      ).color,
+      getComputedStyle(document.getElementById('screen')).color,
+    ]);
     if (colours[0] === colours[1]) {
       served(`typed text has the program's colour, ${colours[0]}`);
     }
     await checkSelection(page, served);
     await checkScrolling(page, served);
-    await checkCopy(page, served, 'through the clipboard\'s API');
+    await checkCopy(page, served, "through the clipboard's API");
     await checkSave(page, served);
     const during = await audit(page);
     await typeLines(page, ['6']);
     const after = await audit(page);
-    for (const [when, violations] of [['in a session', during],
-      ['at its end', after]]) {
+    for (const [when, violations] of [
+      ['in a session', during],
+      ['at its end', after],
+    ]) {
       if (violations.length > 0) {
         served(`axe-core finds ${when} ${violations.join('; ')}`);
       }
@@ -315,7 +351,7 @@ export async function chromiumChecks(url, file, lines, early) {
     await withoutApi.goto(url);
     await withoutApi.evaluate(untilIdle);
     await typeLines(withoutApi, lines.slice(0, 2));
-    await checkCopy(withoutApi, served, 'without the clipboard\'s API');
+    await checkCopy(withoutApi, served, "without the clipboard's API");
     await withoutApi.close();
 
     const onDisk = await open(browser, file);

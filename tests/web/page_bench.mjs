@@ -23,10 +23,12 @@ rmSync(sessionFile);
 const lines = session.split('\n').slice(0, -2);
 const typedAfter = [10, 1000, 10000];
 if (lines.length < typedAfter.at(-1)) {
-  throw new Error(`${operations} operations make ${lines.length} lines, ` +
-                  `fewer than ${typedAfter.at(-1)}`);
+  throw new Error(
+    `${operations} operations make ${lines.length} lines, ` +
+      `fewer than ${typedAfter.at(-1)}`,
+  );
 }
-const perThousand = (ms) => `${(ms * 1000 / operations).toFixed(1)} ms`;
+const perThousand = (ms) => `${((ms * 1000) / operations).toFixed(1)} ms`;
 
 const {origin, browser, close} = await openPage(pageDir);
 
@@ -39,17 +41,18 @@ async function newPage() {
 
 // Sends the lines, each as Enter would, after the answer to the one before
 // has shown and the page has had its turn to draw it.
-const sendEach = (page, sent) => page.evaluate(async (each) => {
-  const keys = document.getElementById('keys');
-  const screen = document.getElementById('screen');
-  for (const line of each) {
-    keys.value = line + '\n';
-    keys.dispatchEvent(new Event('input'));
-    do {
-      await new Promise((resolve) => setTimeout(resolve));
-    } while (screen.hasAttribute('aria-busy'));
-  }
-}, sent);
+const sendEach = (page, sent) =>
+  page.evaluate(async (each) => {
+    const keys = document.getElementById('keys');
+    const screen = document.getElementById('screen');
+    for (const line of each) {
+      keys.value = line + '\n';
+      keys.dispatchEvent(new Event('input'));
+      do {
+        await new Promise((resolve) => setTimeout(resolve));
+      } while (screen.hasAttribute('aria-busy'));
+    }
+  }, sent);
 
 // Sends the text at once, as a paste; the milliseconds till it shows.
 async function paste(page, text) {
@@ -78,7 +81,8 @@ async function enterTime(page) {
       if (event.key === 'Enter') window.enterStart = performance.now();
     });
     new MutationObserver(() => {
-      if (screen.hasAttribute('aria-busy') || window.enterStart === null) return;
+      if (screen.hasAttribute('aria-busy') || window.enterStart === null)
+        return;
       const start = window.enterStart;
       const answered = performance.now();
       window.enterStart = null;
@@ -101,16 +105,24 @@ async function enterTime(page) {
   for (let i = 0; i < 11; i++) {
     await page.keyboard.type('4');
     await page.keyboard.press('Enter');
-    await page.waitForFunction((count) => window.enterTimes.length === count,
-        i + 1);
+    await page.waitForFunction(
+      (count) => window.enterTimes.length === count,
+      i + 1,
+    );
   }
   const times = await page.evaluate(() => window.enterTimes);
   const median = (which) =>
-    times.map((time) => time[which]).sort((a, b) => a - b)[5].toFixed(1);
-  return `${median(0)} ms to its answer, ${median(1)} ms for the frame ` +
-         `that shows it, ${median(2)} ms to that frame's end`;
+    times
+      .map((time) => time[which])
+      .sort((a, b) => a - b)[5]
+      .toFixed(1);
+  return (
+    `${median(0)} ms to its answer, ${median(1)} ms for the frame ` +
+    `that shows it, ${median(2)} ms to that frame's end`
+  );
 }
 
+/* global program, wasiProgram -- the page's (session.js, wasi.js) */
 const alone = await newPage();
 const runs = await alone.evaluate(async (input) => {
   // The page's compiled program and its WASI (session.js, wasi.js).
@@ -120,17 +132,22 @@ const runs = await alone.evaluate(async (input) => {
   for (let i = 0; i < 4; i++) {
     let at = 0;
     const start = performance.now();
-    const run = await wasiProgram(module,
-        (size) => bytes.subarray(at, at += size), () => {});
+    const run = await wasiProgram(
+      module,
+      (size) => bytes.subarray(at, (at += size)),
+      () => {},
+    );
     run();
     times.push(performance.now() - start);
   }
   return times;
 }, session);
 await alone.close();
-console.log(`${operations} operations, the program alone in the page: ` +
-            `${perThousand(runs[0])} per 1,000 cold, ` +
-            `${perThousand(Math.min(...runs.slice(1)))} at best`);
+console.log(
+  `${operations} operations, the program alone in the page: ` +
+    `${perThousand(runs[0])} per 1,000 cold, ` +
+    `${perThousand(Math.min(...runs.slice(1)))} at best`,
+);
 
 // A key typed on the line, the median of eleven: the milliseconds from it to
 // the end of the frame that draws it.
@@ -139,16 +156,23 @@ async function keyTime(page) {
     const keys = document.getElementById('keys');
     const drawn = [];
     for (let i = 0; i < 11; i++) {
-      drawn.push(await new Promise((resolve) => {
-        const start = performance.now();
-        keys.setRangeText('4', keys.selectionStart, keys.selectionStart, 'end');
-        keys.dispatchEvent(new Event('input'));
-        requestAnimationFrame(() => {
-          const channel = new MessageChannel();
-          channel.port1.onmessage = () => resolve(performance.now() - start);
-          channel.port2.postMessage(null);
-        });
-      }));
+      drawn.push(
+        await new Promise((resolve) => {
+          const start = performance.now();
+          keys.setRangeText(
+            '4',
+            keys.selectionStart,
+            keys.selectionStart,
+            'end',
+          );
+          keys.dispatchEvent(new Event('input'));
+          requestAnimationFrame(() => {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => resolve(performance.now() - start);
+            channel.port2.postMessage(null);
+          });
+        }),
+      );
     }
     return drawn;
   });
@@ -157,10 +181,12 @@ async function keyTime(page) {
 
 const whole = await newPage();
 const pasted = lines.map((line) => line + '\n').join('');
-console.log(`${operations} operations sent at once, till shown: ` +
-            `${perThousand(await paste(whole, pasted))} per 1,000; then a ` +
-            `key to the end of the frame that draws it: ` +
-            `${await keyTime(whole)}`);
+console.log(
+  `${operations} operations sent at once, till shown: ` +
+    `${perThousand(await paste(whole, pasted))} per 1,000; then a ` +
+    `key to the end of the frame that draws it: ` +
+    `${await keyTime(whole)}`,
+);
 await whole.close();
 
 const typed = await newPage();
@@ -169,10 +195,14 @@ const start = Date.now();
 for (const count of typedAfter) {
   await sendEach(typed, lines.slice(sent, count));
   sent = count;
-  console.log(`Enter after ${count.toLocaleString('en')} lines sent one ` +
-              `at a time: ${await enterTime(typed)}`);
+  console.log(
+    `Enter after ${count.toLocaleString('en')} lines sent one ` +
+      `at a time: ${await enterTime(typed)}`,
+  );
 }
-console.log(`${sent.toLocaleString('en')} lines sent one at a time, with ` +
-            `the Enters above: ${((Date.now() - start) / 1000).toFixed(0)} s`);
+console.log(
+  `${sent.toLocaleString('en')} lines sent one at a time, with ` +
+    `the Enters above: ${((Date.now() - start) / 1000).toFixed(0)} s`,
+);
 await typed.close();
 await close();

@@ -49,36 +49,90 @@ const Restart = {click: '#restart'};
 const Copy = {click: '#copy'};
 const lines = (...typed) => typed.flatMap((text) => [text, Enter]);
 
-const readmeLines = readFileSync(readme, 'utf8').split('\n')
-    .filter((line) => line.startsWith('    > '))
-    .map((line) => line.slice('    > '.length));
+const readmeLines = readFileSync(readme, 'utf8')
+  .split('\n')
+  .filter((line) => line.startsWith('    > '))
+  .map((line) => line.slice('    > '.length));
 if (readmeLines.length === 0) throw new Error(`${readme} shows no session`);
 
 const sessions = {
   readme: lines(...readmeLines),
   wrong_choice_and_amount: [
-    ...lines('100', '0', 'abc', '1', '-5', '9'), '4x', Backspace, Enter,
-    ...lines('6')],
+    ...lines('100', '0', 'abc', '1', '-5', '9'),
+    '4x',
+    Backspace,
+    Enter,
+    ...lines('6'),
+  ],
   fee: lines('1000', '2', '100', '2', '250', '3', '4', '6'),
   // Ctrl-D sends a part of a line, which the program reads on; on an empty
   // line, it ends the input, and the run.
   end_of_input: [...lines('100', '1'), '5', CtrlD, ...lines('0'), CtrlD],
   // What is typed and not sent goes with the run that Ricomincia ends.
-  restart: [...lines('100', '2', '30'), '12', Left, Restart,
-    ...lines('200', '4', '6')],
+  restart: [
+    ...lines('100', '2', '30'),
+    '12',
+    Left,
+    Restart,
+    ...lines('200', '4', '6'),
+  ],
   end_then_restart: [...lines('100', '6'), Restart, ...lines('200', '4', '6')],
   // Keys move the caret, and Enter sends the whole line wherever it is; up
   // and down walk the lines sent, and past the newest give back what was
   // being typed; Ctrl-U erases the line; Ctrl-C with nothing selected does
   // nothing; Shift moves as the arrow does, selecting nothing.
   editing: [
-    '123', Left, Left, '9', Enter, '1', Enter, '5', Home, '2', End, '0', Enter,
-    '34', Home, Right, Backspace, Left, Enter, 'x', CtrlU, '3', CtrlC, Enter,
-    '5', Up, Up, Down, Enter, '45', Copy, Backspace, ShiftLeft, Enter,
-    '6', Up, Up, Down, Down, Enter],
+    '123',
+    Left,
+    Left,
+    '9',
+    Enter,
+    '1',
+    Enter,
+    '5',
+    Home,
+    '2',
+    End,
+    '0',
+    Enter,
+    '34',
+    Home,
+    Right,
+    Backspace,
+    Left,
+    Enter,
+    'x',
+    CtrlU,
+    '3',
+    CtrlC,
+    Enter,
+    '5',
+    Up,
+    Up,
+    Down,
+    Enter,
+    '45',
+    Copy,
+    Backspace,
+    ShiftLeft,
+    Enter,
+    '6',
+    Up,
+    Up,
+    Down,
+    Down,
+    Enter,
+  ],
   // Lines that come in one input: each is sent whole, and answered.
-  paste: [paste('100\n4\n'), ...lines('1'), '9', Left, paste('5\n3\n'),
-    paste('6'), Enter],
+  paste: [
+    paste('100\n4\n'),
+    ...lines('1'),
+    '9',
+    Left,
+    paste('5\n3\n'),
+    paste('6'),
+    Enter,
+  ],
 };
 
 // The line being typed, as a terminal's line discipline keeps it: what the
@@ -113,11 +167,11 @@ function lineDiscipline() {
     return sent;
   };
   const moves = {
-    [Left.key]: () => caret = Math.max(0, caret - 1),
-    [ShiftLeft.key]: () => caret = Math.max(0, caret - 1),
-    [Right.key]: () => caret = Math.min(text.length, caret + 1),
-    [Home.key]: () => caret = 0,
-    [End.key]: () => caret = text.length,
+    [Left.key]: () => (caret = Math.max(0, caret - 1)),
+    [ShiftLeft.key]: () => (caret = Math.max(0, caret - 1)),
+    [Right.key]: () => (caret = Math.min(text.length, caret + 1)),
+    [Home.key]: () => (caret = 0),
+    [End.key]: () => (caret = text.length),
     [Up.key]: () => recall(-1),
     [Down.key]: () => recall(1),
     [CtrlU.key]: () => set(''),
@@ -183,8 +237,8 @@ async function nativeTranscript(steps) {
   const reading = () => /^\d+ 0x0 /.test(proc('syscall'));
   let sent = 0;
   let before = 0;
-  const waiting = () => status !== null ||
-      (reading() && taken() === before + sent);
+  const waiting = () =>
+    status !== null || (reading() && taken() === before + sent);
   let transcript = '';
   let written = '';
   const settle = async (what) => {
@@ -218,8 +272,9 @@ async function nativeTranscript(steps) {
 // What each session shows at a terminal, from its last restart on.
 const expected = {};
 for (const [name, steps] of Object.entries(sessions)) {
-  expected[name] =
-      await nativeTranscript(steps.slice(steps.lastIndexOf(Restart) + 1));
+  expected[name] = await nativeTranscript(
+    steps.slice(steps.lastIndexOf(Restart) + 1),
+  );
 }
 
 // Where the page is opened from: its folder's URL, which everything it asks
@@ -227,22 +282,29 @@ for (const [name, steps] of Object.entries(sessions)) {
 const server = await serve(pageDir);
 const onDisk = pathToFileURL(resolve(pageDir)).href + '/';
 const places = [
-  {from: 'from a server', folder: `${server.origin}/`,
-    page: `${server.origin}/`},
+  {
+    from: 'from a server',
+    folder: `${server.origin}/`,
+    page: `${server.origin}/`,
+  },
   {from: 'from disk', folder: onDisk, page: `${onDisk}index.html`},
 ];
 
 // A script from elsewhere, and one inline, which the page's policy must
 // refuse: what each does, for evaluate().
 const elsewhere = 'http://127.0.0.1:9/script.js';
-const refusal = (script) => new Promise((resolve) => {
-  document.addEventListener('securitypolicyviolation',
-      (event) => resolve(event.blockedURI), {once: true});
-  const element = document.createElement('script');
-  element.src = script;
-  element.onerror = () => setTimeout(() => resolve('nothing'), 100);
-  document.head.append(element);
-});
+const refusal = (script) =>
+  new Promise((resolve) => {
+    document.addEventListener(
+      'securitypolicyviolation',
+      (event) => resolve(event.blockedURI),
+      {once: true},
+    );
+    const element = document.createElement('script');
+    element.src = script;
+    element.onerror = () => setTimeout(() => resolve('nothing'), 100);
+    document.head.append(element);
+  });
 const inlineRuns = () => {
   document.inlineScriptRan = false;
   const element = document.createElement('script');
@@ -256,9 +318,11 @@ const inlineRuns = () => {
 // page's own words; anew from each restart. The line being typed must stand
 // in none of them.
 const listen = () => {
-  const regions = [...document.querySelectorAll(
-      '[aria-live], [role=log], [role=status], [role=alert]')]
-      .filter((region) => region.id !== 'status');
+  const regions = [
+    ...document.querySelectorAll(
+      '[aria-live], [role=log], [role=status], [role=alert]',
+    ),
+  ].filter((region) => region.id !== 'status');
   let heard = regions.map((region) => region.textContent);
   const hearing = new MutationObserver((changes) => {
     for (const change of changes) {
@@ -267,12 +331,19 @@ const listen = () => {
     }
   });
   for (const region of regions) {
-    hearing.observe(region,
-        {childList: true, subtree: true, characterData: true});
+    hearing.observe(region, {
+      childList: true,
+      subtree: true,
+      characterData: true,
+    });
   }
-  document.getElementById('restart').addEventListener('click', () => {
-    heard = [];
-  }, {capture: true});
+  document.getElementById('restart').addEventListener(
+    'click',
+    () => {
+      heard = [];
+    },
+    {capture: true},
+  );
   document.pageTestHeard = () => {
     const line = document.getElementById('line');
     const inside = regions.filter((region) => region.contains(line));
@@ -307,10 +378,10 @@ const cursorMisplaced = () => {
   const character = range.getBoundingClientRect();
   const x = caret < value.length ? character.left : character.right;
   const box = document.getElementById('cursor').getBoundingClientRect();
-  return Math.abs(box.left - x) <= 1 && Math.abs(box.top - character.top) <= 2 ?
-    null :
-    `the cursor is drawn at ${box.left}, ${box.top} in "${value}", whose ` +
-    `caret, after "${value.slice(0, caret)}", is at ${x}, ${character.top}`;
+  return Math.abs(box.left - x) <= 1 && Math.abs(box.top - character.top) <= 2
+    ? null
+    : `the cursor is drawn at ${box.left}, ${box.top} in "${value}", whose ` +
+        `caret, after "${value.slice(0, caret)}", is at ${x}, ${character.top}`;
 };
 
 // Where the program has ended, what the page still offers that it must not:
@@ -336,24 +407,25 @@ const stillOpen = () => {
 // Salva's download, for evaluate(): the name that the page gives it and the
 // text that it holds, caught where the page makes them, and the download
 // itself left out, which only chromium's test can see (chromium_checks.mjs).
-const saving = () => new Promise((resolve, reject) => {
-  const createObjectURL = URL.createObjectURL;
-  const click = HTMLAnchorElement.prototype.click;
-  let text = null;
-  URL.createObjectURL = (blob) => {
-    text = blob.text();
-    return createObjectURL.call(URL, blob);
-  };
-  HTMLAnchorElement.prototype.click = function() {
-    URL.createObjectURL = createObjectURL;
-    HTMLAnchorElement.prototype.click = click;
-    if (text === null || !this.href.startsWith('blob:')) {
-      reject(new Error(`Salva follows ${this.href}, not its text`));
-    }
-    text.then((saved) => resolve({name: this.download, saved}), reject);
-  };
-  document.getElementById('save').click();
-});
+const saving = () =>
+  new Promise((resolve, reject) => {
+    const createObjectURL = URL.createObjectURL;
+    const click = HTMLAnchorElement.prototype.click;
+    let text = null;
+    URL.createObjectURL = (blob) => {
+      text = blob.text();
+      return createObjectURL.call(URL, blob);
+    };
+    HTMLAnchorElement.prototype.click = function () {
+      URL.createObjectURL = createObjectURL;
+      HTMLAnchorElement.prototype.click = click;
+      if (text === null || !this.href.startsWith('blob:')) {
+        reject(new Error(`Salva follows ${this.href}, not its text`));
+      }
+      text.then((saved) => resolve({name: this.download, saved}), reject);
+    };
+    document.getElementById('save').click();
+  });
 
 const problems = [];
 let failures = 0;
@@ -377,16 +449,23 @@ async function checkPolicy(browser, place, where) {
   const tab = await browser.open(place.page);
   try {
     await tab.evaluate(untilIdle);
-    if (await tab.evaluate(refusal, elsewhere) !== elsewhere) {
+    if ((await tab.evaluate(refusal, elsewhere)) !== elsewhere) {
       problems.push(
-          `${where}: the page's policy lets a script from elsewhere in`);
+        `${where}: the page's policy lets a script from elsewhere in`,
+      );
     }
     if (await tab.evaluate(inlineRuns)) {
       problems.push(`${where}: the page's policy lets an inline script run`);
     }
   } finally {
-    await closeTab(tab, place, where, (error) => error.includes(elsewhere) ||
-        /inline|Content.Security.Policy/i.test(error));
+    await closeTab(
+      tab,
+      place,
+      where,
+      (error) =>
+        error.includes(elsewhere) ||
+        /inline|Content.Security.Policy/i.test(error),
+    );
   }
 }
 
@@ -400,8 +479,13 @@ async function take(tab, step) {
     await tab.evaluate((text) => {
       const keys = document.getElementById('keys');
       keys.setRangeText(text, keys.selectionStart, keys.selectionEnd, 'end');
-      keys.dispatchEvent(new InputEvent('input',
-          {inputType: 'insertFromPaste', data: text, bubbles: true}));
+      keys.dispatchEvent(
+        new InputEvent('input', {
+          inputType: 'insertFromPaste',
+          data: text,
+          bubbles: true,
+        }),
+      );
     }, step.paste);
   } else {
     await tab.press(step.key);
@@ -414,7 +498,7 @@ async function runPage(browser, place, where, steps) {
   const tab = await browser.open(place.page);
   try {
     await tab.evaluate(untilIdle);
-    if (await tab.evaluate(() => document.activeElement.id) !== 'keys') {
+    if ((await tab.evaluate(() => document.activeElement.id)) !== 'keys') {
       problems.push(`${where}: the keys do not go to the terminal at once`);
     }
     await tab.evaluate(listen);
@@ -429,13 +513,14 @@ async function runPage(browser, place, where, steps) {
     }
     if (misplaced !== null) problems.push(`${where}: ${misplaced}`);
     const status = await tab.evaluate(
-        () => document.getElementById('status').textContent);
+      () => document.getElementById('status').textContent,
+    );
     return {
       transcript: await tab.evaluate(shownText),
       status,
       heard: await tab.evaluate(heard),
       open: /stato \d+/.test(status) ? await tab.evaluate(stillOpen) : [],
-      ...await tab.evaluate(saving),
+      ...(await tab.evaluate(saving)),
     };
   } finally {
     await closeTab(tab, place, where);
@@ -454,12 +539,13 @@ async function gives(url) {
 // The page links to its licence and notices, which the folder holds.
 async function checkLinks(browser, place, where) {
   const tab = await browser.open(place.page);
-  const links = await tab.evaluate(
-      () => [...document.querySelectorAll('footer a')].map((a) => a.href));
+  const links = await tab.evaluate(() =>
+    [...document.querySelectorAll('footer a')].map((a) => a.href),
+  );
   await closeTab(tab, place, where);
   if (links.length === 0) problems.push(`${where}: the page links to nothing`);
   for (const link of links) {
-    if (!await gives(link)) {
+    if (!(await gives(link))) {
       problems.push(`${where}: the page links to ${link}, which it lacks`);
     }
   }
@@ -483,30 +569,40 @@ async function runPlace(browser, place) {
     const status = /stato (\d+)/.exec(shown.status);
     if (shown.transcript !== expected[name].transcript) {
       failures += 1;
-      console.log(`${where}, ${name}: the page shows\n${shown.transcript}\n` +
-                  `where the program at a terminal shows\n` +
-                  expected[name].transcript);
+      console.log(
+        `${where}, ${name}: the page shows\n${shown.transcript}\n` +
+          `where the program at a terminal shows\n` +
+          expected[name].transcript,
+      );
     } else if (!status || Number(status[1]) !== expected[name].status) {
       failures += 1;
-      console.log(`${where}, ${name}: the page says "${shown.status}", ` +
-                  'where the program ends with status ' +
-                  expected[name].status);
+      console.log(
+        `${where}, ${name}: the page says "${shown.status}", ` +
+          'where the program ends with status ' +
+          expected[name].status,
+      );
     }
     if (shown.heard === null) {
-      problems.push(`${where}, ${name}: the line being typed stands in a ` +
-                    'live region, which says it at each key');
+      problems.push(
+        `${where}, ${name}: the line being typed stands in a ` +
+          'live region, which says it at each key',
+      );
     } else if (shown.heard !== expected[name].written) {
-      problems.push(`${where}, ${name}: the page says to those who hear it\n` +
-                    `${shown.heard}\nwhere the program wrote\n` +
-                    expected[name].written);
+      problems.push(
+        `${where}, ${name}: the page says to those who hear it\n` +
+          `${shown.heard}\nwhere the program wrote\n` +
+          expected[name].written,
+      );
     }
     for (const open of shown.open) {
       problems.push(`${where}, ${name}: the program has ended, but ${open}`);
     }
     if (!shown.name.endsWith('.txt') || shown.saved !== shown.transcript) {
-      problems.push(`${where}, ${name}: Salva gives ${shown.name}, which ` +
-                    `holds\n${shown.saved}\nwhere the page shows\n` +
-                    shown.transcript);
+      problems.push(
+        `${where}, ${name}: Salva gives ${shown.name}, which ` +
+          `holds\n${shown.saved}\nwhere the page shows\n` +
+          shown.transcript,
+      );
     }
   }
 }
@@ -514,7 +610,7 @@ async function runPlace(browser, place) {
 // A session of lines that fills a screen, and a line with what the program
 // answers to it, for chromium's checks.
 const screenful = ['100', '4', '4', '4', '4'];
-const early = {line: '100', ...await nativeTranscript(lines('100'))};
+const early = {line: '100', ...(await nativeTranscript(lines('100')))};
 
 const tried = [];
 for (const launch of engines) {
@@ -523,17 +619,25 @@ for (const launch of engines) {
   for (const place of places) await runPlace(browser, place);
   await browser.close();
   tried.push(`${browser.name} ${browser.version}`);
-  console.log(`${browser.name} ${browser.version}: ` +
-              `${((Date.now() - start) / 1000).toFixed(0)} s`);
+  console.log(
+    `${browser.name} ${browser.version}: ` +
+      `${((Date.now() - start) / 1000).toFixed(0)} s`,
+  );
 }
 const {problems: found, audited} = await chromiumChecks(
-    places[0].page, places[1].page, screenful, early);
+  places[0].page,
+  places[1].page,
+  screenful,
+  early,
+);
 problems.push(...found);
 server.close();
 for (const problem of problems) console.log(problem);
 if (failures > 0 || problems.length > 0) process.exit(1);
-console.log(`the page shows what the program shows at a terminal, in ` +
-            `${Object.keys(sessions).length} sessions typed key by key, in ` +
-            `${tried.join(', ')}, from a server and from disk; in chromium, ` +
-            `the mouse, the clipboard, Salva, scrolling and phones as they ` +
-            `should be, and no violation that ${audited} finds`);
+console.log(
+  `the page shows what the program shows at a terminal, in ` +
+    `${Object.keys(sessions).length} sessions typed key by key, in ` +
+    `${tried.join(', ')}, from a server and from disk; in chromium, ` +
+    `the mouse, the clipboard, Salva, scrolling and phones as they ` +
+    `should be, and no violation that ${audited} finds`,
+);

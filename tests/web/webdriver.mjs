@@ -40,9 +40,17 @@ function listen(stream) {
 
 // WebDriver's code points for the keys that the page's test presses.
 const keyValues = {
-  Enter: '\uE007', Backspace: '\uE003', Control: '\uE009', Shift: '\uE008',
-  PageUp: '\uE00E', PageDown: '\uE00F', End: '\uE010', Home: '\uE011',
-  ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014',
+  Enter: '\uE007',
+  Backspace: '\uE003',
+  Control: '\uE009',
+  Shift: '\uE008',
+  PageUp: '\uE00E',
+  PageDown: '\uE00F',
+  End: '\uE010',
+  Home: '\uE011',
+  ArrowLeft: '\uE012',
+  ArrowUp: '\uE013',
+  ArrowRight: '\uE014',
   ArrowDown: '\uE015',
 };
 const keyboard = (actions) => [{type: 'key', id: 'keyboard', actions}];
@@ -56,27 +64,42 @@ const stroke = (values) => [
 // perform(actions). The function called, and its argument and result, cross
 // as JSON.
 function tab(protocol) {
-  const evaluate = async (fn, argument) => JSON.parse(await protocol.call(
-      `async (json) => JSON.stringify(await (${fn})(JSON.parse(json)) ?? null)`,
-      JSON.stringify(argument ?? null)));
+  const evaluate = async (fn, argument) =>
+    JSON.parse(
+      await protocol.call(
+        `async (json) => JSON.stringify(await (${fn})(JSON.parse(json)) ?? null)`,
+        JSON.stringify(argument ?? null),
+      ),
+    );
   return {
     evaluate,
-    type: (text) => protocol.perform(
-        keyboard([...text].flatMap((key) => stroke([key])))),
+    type: (text) =>
+      protocol.perform(keyboard([...text].flatMap((key) => stroke([key])))),
     // A chord such as Control+d: each key down in turn, then up.
-    press: (chord) => protocol.perform(keyboard(stroke(
-        chord.split('+').map((key) => keyValues[key] ?? key)))),
+    press: (chord) =>
+      protocol.perform(
+        keyboard(stroke(chord.split('+').map((key) => keyValues[key] ?? key))),
+      ),
     click: async (selector) => {
       const [x, y] = await evaluate((chosen) => {
         const box = document.querySelector(chosen).getBoundingClientRect();
-        return [Math.round(box.x + box.width / 2),
-          Math.round(box.y + box.height / 2)];
+        return [
+          Math.round(box.x + box.width / 2),
+          Math.round(box.y + box.height / 2),
+        ];
       }, selector);
-      await protocol.perform([{
-        type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'},
-        actions: [{type: 'pointerMove', x, y, origin: 'viewport'},
-          {type: 'pointerDown', button: 0}, {type: 'pointerUp', button: 0}],
-      }]);
+      await protocol.perform([
+        {
+          type: 'pointer',
+          id: 'mouse',
+          parameters: {pointerType: 'mouse'},
+          actions: [
+            {type: 'pointerMove', x, y, origin: 'viewport'},
+            {type: 'pointerDown', button: 0},
+            {type: 'pointerUp', button: 0},
+          ],
+        },
+      ]);
     },
   };
 }
@@ -96,17 +119,34 @@ const firefoxPreferences = {
 // firefox-esr, headless: the browser, as engines.mjs describes it.
 export async function launchFirefox() {
   const profile = mkdtempSync(join(tmpdir(), 'conto-firefox-'));
-  writeFileSync(join(profile, 'user.js'), Object.entries(firefoxPreferences)
-      .map(([name, value]) => `user_pref(${JSON.stringify(name)}, ` +
-                              `${JSON.stringify(value)});\n`).join(''));
-  const firefox = start('firefox-esr', ['--headless', '--no-remote',
-    '--profile', profile, '--remote-debugging-port=0', 'about:blank'], {
-    stdio: ['ignore', 'ignore', 'pipe'],
-    env: {...process.env, MOZ_DISABLE_NONLOCAL_CONNECTIONS: '1'},
-  });
+  writeFileSync(
+    join(profile, 'user.js'),
+    Object.entries(firefoxPreferences)
+      .map(
+        ([name, value]) =>
+          `user_pref(${JSON.stringify(name)}, ` +
+          `${JSON.stringify(value)});\n`,
+      )
+      .join(''),
+  );
+  const firefox = start(
+    'firefox-esr',
+    [
+      '--headless',
+      '--no-remote',
+      '--profile',
+      profile,
+      '--remote-debugging-port=0',
+      'about:blank',
+    ],
+    {
+      stdio: ['ignore', 'ignore', 'pipe'],
+      env: {...process.env, MOZ_DISABLE_NONLOCAL_CONNECTIONS: '1'},
+    },
+  );
   const said = listen(firefox.child.stderr);
   const address = /WebDriver BiDi listening on (ws:\S+)/;
-  await waitFor(() => address.test(said()), 'firefox-esr\'s WebDriver BiDi');
+  await waitFor(() => address.test(said()), "firefox-esr's WebDriver BiDi");
   const socket = new WebSocket(`${address.exec(said())[1]}/session`);
   await new Promise((resolve, reject) => {
     socket.once('open', resolve);
@@ -121,9 +161,11 @@ export async function launchFirefox() {
   socket.on('message', (data) => {
     const message = JSON.parse(data);
     if (message.type === 'event') {
-      if (message.method === 'log.entryAdded' &&
-          message.params.level === 'error' &&
-          message.params.timestamp >= opened) {
+      if (
+        message.method === 'log.entryAdded' &&
+        message.params.level === 'error' &&
+        message.params.timestamp >= opened
+      ) {
         errors.push(message.params.text);
       } else if (message.method === 'network.beforeRequestSent') {
         requests.push(message.params.request.url);
@@ -139,22 +181,30 @@ export async function launchFirefox() {
     }
   });
   let sent = 0;
-  const send = (method, params) => new Promise((resolve, reject) => {
-    sent += 1;
-    pending.set(sent, {resolve, reject});
-    socket.send(JSON.stringify({id: sent, method, params}));
-  });
+  const send = (method, params) =>
+    new Promise((resolve, reject) => {
+      sent += 1;
+      pending.set(sent, {resolve, reject});
+      socket.send(JSON.stringify({id: sent, method, params}));
+    });
   const {capabilities} = await send('session.new', {capabilities: {}});
-  await send('session.subscribe',
-      {events: ['log.entryAdded', 'network.beforeRequestSent']});
-  const {contexts: [{context}]} = await send('browsingContext.getTree', {});
+  await send('session.subscribe', {
+    events: ['log.entryAdded', 'network.beforeRequestSent'],
+  });
+  const {
+    contexts: [{context}],
+  } = await send('browsingContext.getTree', {});
   const protocol = {
     call: async (functionDeclaration, argument) => {
       const {type, result, exceptionDetails} = await send(
-          'script.callFunction', {
-            functionDeclaration, awaitPromise: true, target: {context},
-            arguments: [{type: 'string', value: argument}],
-          });
+        'script.callFunction',
+        {
+          functionDeclaration,
+          awaitPromise: true,
+          target: {context},
+          arguments: [{type: 'string', value: argument}],
+        },
+      );
       if (type === 'exception') throw new Error(exceptionDetails.text);
       return result.value;
     },
@@ -180,12 +230,13 @@ export async function launchFirefox() {
 }
 
 // A free port of 127.0.0.1.
-const freePort = () => new Promise((resolve) => {
-  const server = createServer().listen(0, '127.0.0.1', () => {
-    const {port} = server.address();
-    server.close(() => resolve(port));
+const freePort = () =>
+  new Promise((resolve) => {
+    const server = createServer().listen(0, '127.0.0.1', () => {
+      const {port} = server.address();
+      server.close(() => resolve(port));
+    });
   });
-});
 
 // What the page reports to its listeners, which classic WebDriver cannot
 // hear: its errors, and what it asked for, as Resource Timing tells it (a
@@ -194,8 +245,9 @@ const freePort = () => new Promise((resolve) => {
 const recordErrors = () => {
   const heard = [];
   window.addEventListener('error', (event) => heard.push(event.message));
-  window.addEventListener('unhandledrejection',
-      (event) => heard.push(String(event.reason)));
+  window.addEventListener('unhandledrejection', (event) =>
+    heard.push(String(event.reason)),
+  );
   const error = console.error;
   console.error = (...parts) => {
     heard.push(parts.join(' '));
@@ -211,8 +263,11 @@ const recorded = () => ({
 // WebKitGTK's MiniBrowser, which its WebDriver starts, on an X server of
 // its own: the browser, as engines.mjs describes it.
 export async function launchWebKit() {
-  const display = start('Xvfb', ['-displayfd', '1', '-nolisten', 'tcp',
-    '-screen', '0', '1280x1024x24'], {stdio: ['ignore', 'pipe', 'ignore']});
+  const display = start(
+    'Xvfb',
+    ['-displayfd', '1', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'],
+    {stdio: ['ignore', 'pipe', 'ignore']},
+  );
   const displayNumber = listen(display.child.stdout);
   await waitFor(() => displayNumber().endsWith('\n'), 'Xvfb');
   const port = await freePort();
@@ -223,7 +278,8 @@ export async function launchWebKit() {
   const base = `http://127.0.0.1:${port}`;
   const send = async (method, path, body) => {
     const response = await fetch(base + path, {
-      method, headers: {'content-type': 'application/json'},
+      method,
+      headers: {'content-type': 'application/json'},
       body: body && JSON.stringify(body),
     });
     const {value} = await response.json();
@@ -232,14 +288,24 @@ export async function launchWebKit() {
     }
     return value;
   };
-  await waitFor(() => send('GET', '/status').then(
-      ({ready}) => ready, () => sleep(10)), 'WebKitWebDriver');
-  const {sessionId, capabilities} =
-      await send('POST', '/session', {capabilities: {}});
+  await waitFor(
+    () =>
+      send('GET', '/status').then(
+        ({ready}) => ready,
+        () => sleep(10),
+      ),
+    'WebKitWebDriver',
+  );
+  const {sessionId, capabilities} = await send('POST', '/session', {
+    capabilities: {},
+  });
   const session = `/session/${sessionId}`;
   const protocol = {
-    call: (declaration, argument) => send('POST', `${session}/execute/sync`,
-        {script: `return (${declaration})(arguments[0])`, args: [argument]}),
+    call: (declaration, argument) =>
+      send('POST', `${session}/execute/sync`, {
+        script: `return (${declaration})(arguments[0])`,
+        args: [argument],
+      }),
     perform: (actions) => send('POST', `${session}/actions`, {actions}),
   };
   return {
