@@ -80,9 +80,10 @@ fuzz:
 check: lint test $(CHECK_PRESETS)
 	@bash tests/release_checkers_test.sh
 	@bash tests/cross_checks_test.sh
+	@bash tests/verify_checks_test.sh
 	@echo "check: clean on g++ and clang++ with libstdc++ and libc++, by" \
 		"cppcheck, clang-format and shellcheck; the release's checkers see" \
-		"their faults, and so do the cross builds' checks"
+		"their faults, and so do the cross builds' and make verify's checks"
 
 # Every shell script that git tracks or would track, whatever its folder, by
 # its extension or its first line (stat drops what was deleted since).
