@@ -19,6 +19,10 @@ both() { comm -12 <(read_targets where "$1" "$2" | sort) \
 pie=$(both static_pie yes sysroot yes)
 exec=$(both static_pie no sysroot yes)
 own_c_library=$(both system Linux sysroot no)
+if [ -z "$pie" ] || [ -z "$exec" ] || [ -z "$own_c_library" ]; then
+  echo "targets.tsv lacks a kind of Linux target that this test tries"
+  exit 1
+fi
 
 # The tree, whose folder's name holds a blank, and the compiler's runtime,
 # which its -print-libgcc-file-name tells; the build's own objects are named
