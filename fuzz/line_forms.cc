@@ -63,15 +63,17 @@ bool TakePositive(std::string_view& text) {
   return !text.empty() && text.front() != '0' && TakeCount(text);
 }
 
+// An int as printed: never -0, which only a float's sign can give.
 bool TakeInteger(std::string_view& text) {
-  TakeChar(text, '-');
-  return TakeCount(text);
+  return TakeChar(text, '-') ? TakePositive(text) : TakeCount(text);
 }
 
-// As printed with six significant digits: an integer, then maybe a fraction
-// without trailing zeros, then maybe an exponent of two digits or more.
+// As printed with six significant digits: a count, after a minus for any
+// negative float, -0 too, then maybe a fraction without trailing zeros, then
+// maybe an exponent of two digits or more.
 bool TakeBalance(std::string_view& text) {
-  if (!TakeInteger(text)) return false;
+  TakeChar(text, '-');
+  if (!TakeCount(text)) return false;
   if (TakeChar(text, '.')) {
     const std::string_view fraction = TakeDigits(text);
     if (fraction.empty() || fraction.back() == '0') return false;

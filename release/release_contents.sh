@@ -10,8 +10,9 @@ export LC_ALL=C
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$repo/release/targets.sh"
 
-# On standard error, which a command substitution leaves alone.
-fail() { echo "release-check: $*" >&2; exit 1; }
+# On standard error, which a command substitution leaves alone, under the
+# name of the check that sourced this file (cross/program_check.sh's).
+fail() { echo "${checker:-release-check}: $*" >&2; exit 1; }
 
 # Where each kind of artefact holds each file that a user gets, - where it
 # has none. The .deb's program is its own, linked against Debian's libraries.
@@ -92,6 +93,10 @@ elf_type() {
   echo
 }
 
+# pie_type STATIC_PIE: what elf_type says of a static program of a target
+# whose static_pie fact is STATIC_PIE.
+pie_type() { if [ "$1" = yes ]; then echo DYN; else echo EXEC; fi; }
+
 # versions WHAT DIR KIND: the version that both manual pages show (the .TH
 # line's fourth field), and the notices where KIND holds them.
 versions() {
@@ -119,7 +124,7 @@ linux() {
   versions "$name.tar.gz" "${kinds[@]}"
   is "the machine of $name's program" "$(machine "$at/archive/$name/bin/conto")" "$4"
   is "the ELF type of $name's program" "$(elf_type "$at/archive/$name/bin/conto")" \
-    "$([ "$5" = yes ] && echo DYN || echo EXEC)"
+    "$(pie_type "$5")"
   if [ -n "$2" ]; then
     rpm=$dist/conto-$version-1.$2.rpm
     mkdir "$at/rpm"

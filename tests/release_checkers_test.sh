@@ -48,8 +48,9 @@ release() {
     mkdir -p "$tree/$name/share/man/$page" "$tree/deb/usr/share/man/$page"
     printf '.TH CONTO 1 2026-01-01 "conto %s" "conto"\n' "$page_version" \
       >"$tree/$name/share/man/$page/conto.1"
-    gzip -9 -n -c "$tree/$name/share/man/$page/conto.1" \
-      >"$tree/deb/usr/share/man/$page/conto.1.gz"
+    { cat "$tree/$name/share/man/$page/conto.1"
+      [ "$1/$page" != manual-differs/man1 ] || echo '.SH OTHER'
+    } | gzip -9 -n >"$tree/deb/usr/share/man/$page/conto.1.gz"
   done
   cp "$repo/README.md" "$repo/LICENSE" "$tree/$name/"
   # The offered source: a .dsc and the one file that it names.
@@ -88,6 +89,7 @@ said=$(checked none) || { echo "$said"; echo "the checkers reject a sound releas
 # FAULT | what the checker must say
 controls="interpreter | the ELF type of $name's program is 'DYN with an interpreter', not 'DYN'
 other-version | the version of $name.tar.gz's manual-it is '0.9.0', not '$version'
+manual-differs | manual of $scratch/manual-differs/work/$arch/deb is not that of $scratch/manual-differs/work/$arch/archive/$name
 file-lacking | the files of conto_${version}_$arch.deb differ from those expected:
 source-missing | the notices offer source/glibc_
 licence-text | /NOTICES names LGPL-2.1 without its text"

@@ -24,7 +24,7 @@ failures=0
 said() { [[ $(tr -s ' \n' ' ' <"$work/said") == *"$1"* ]]; }
 # judge FAULT SED SAID [READ...]: with the sed script applied to the table,
 # the reader asked READ (fact i686-linux-gnu verify by default) fails saying
-# SAID, and so do make and CMake's toolchain for i686-linux-gnu.
+# SAID, and so do make cross and CMake's toolchain for i686-linux-gnu.
 judge() {
   local fault=$1 script=$2 said=$3 status
   shift 3
@@ -33,7 +33,7 @@ judge() {
   for reader in "targets.sh $*" make cmake; do
     status=0
     case $reader in
-      make) make -C "$work" -n build >"$work/said" 2>&1 || status=$? ;;
+      make) make -C "$work" -n cross >"$work/said" 2>&1 || status=$? ;;
       cmake)
         CONTO_CROSS_TARGET=i686-linux-gnu cmake -S "$work" -B "$work/build" \
           -DCMAKE_TOOLCHAIN_FILE="$work/release/cross/toolchain.cmake" \
@@ -57,6 +57,17 @@ judge "none where a fact must be" 's/^i686-linux-gnu\tLinux\ti686\t/i686-linux-g
   'target i686-linux-gnu: fact processor is -'
 judge "a value out of its range" 's/\tqemu-i386\tyes\tyes\tyes\tyes$/\tqemu-i386\tyes\tyes\tyes\tON/' \
   'target i686-linux-gnu: fact verify is ON, not yes or no'
+# Yes in each yes/no column of i686-linux-gnu's row, the last four, all yes.
+columns=(static_pie sysroot released verify)
+for i in "${!columns[@]}"; do
+  facts=(yes yes yes yes)
+  facts[i]=Yes
+  judge "a ${columns[i]} of Yes" \
+    "/^i686-linux-gnu\t/s/\tyes\tyes\tyes\tyes\$/$(printf '\\t%s' "${facts[@]}")/" \
+    "target i686-linux-gnu: fact ${columns[i]} is Yes, not yes or no" \
+    where "${columns[i]}" yes
+done
+judge "a header and no row" '1!d' 'no target' targets
 judge "a target twice" '/^i686-linux-gnu\t/p' 'target i686-linux-gnu stands twice'
 judge "a header of another fact" '1s/\tverify$/\tverify_too/' 'the header is not'
 # An unknown fact, or target, in a sound table: the reader and CMake alone.

@@ -10,7 +10,7 @@ set -euo pipefail
 map=$1 tree=$(realpath "$2")
 own=$(dirname "$(realpath "$("$3" -print-libgcc-file-name)")")
 files=$(sed -n 's/^\(\/[^(]*\)(.*/\1/p; s/^LOAD \(\/.*\)$/\1/p' "$map" |
-  sort -u | xargs -r -d '\n' realpath)
+  sort -u | xargs -r -d '\n' realpath -m)
 [ -n "$files" ] || { echo "linked_from.sh: $map shows no file linked" >&2; exit 1; }
 status=0
 while read -r file; do

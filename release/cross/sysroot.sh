@@ -5,7 +5,11 @@
 # fetches and checks. So every target links one glibc, whose complete source
 # the archive keeps (not so the cross compilers' own), and no architecture is
 # added to the system. Its dpkg database names the packages for notices.sh.
-# A tree that holds that libc6-dev already is left as it is.
+# A tree that holds that libc6-dev already is left as it is; any other is
+# made again. So no tree holds another C library than the one whose source
+# the release offers: apt fetches libc6 and libc6-dev of that version or
+# fails, and the database says what the .debs say of themselves, which a
+# second look at it could not find otherwise.
 # Usage: sysroot.sh ARCH DIR
 set -euo pipefail
 mkdir -p "$2"
@@ -33,14 +37,6 @@ for deb in "$work"/debs/*.deb; do
   dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./$|/.|; s|^\./|/|; s|/$||' \
     >"$database/info/$(dpkg-deb -f "$deb" Package):$arch.list"
 done
-# Whatever apt was asked, no other C library than the one whose source the
-# release offers.
-got=$(dpkg-query --admindir="$database" -W -f='${Version}' "libc6-dev:$arch")
-[ "$got" = "$version" ] || {
-  echo "sysroot.sh: libc6-dev $got for $arch, not $version, this machine's" \
-    "libc6, whose source the release offers" >&2
-  exit 1
-}
 rm -rf "$tree"
 mv "$work/tree" "$tree"
 rm -rf "$work"

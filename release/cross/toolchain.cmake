@@ -84,9 +84,9 @@ string(REGEX REPLACE ".*#include <...> search starts here:\n(.*)\nEnd of search 
                      "\\1" search "${search}")
 string(REPLACE "\n" ";" search "${search}")
 set(tree ${CONTO_SYSROOTS}/${target_debian_arch})
+# Which CMakeLists.txt holds the program's link and headers to
+# (program_check.sh).
 set(CMAKE_SYSROOT ${tree})
-# Which CMakeLists.txt holds the program's link to (linked_from.sh).
-set(CONTO_C_LIBRARY_TREE ${tree})
 set(own "")
 foreach(folder IN LISTS search)
   string(STRIP "${folder}" folder)
