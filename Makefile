@@ -63,7 +63,7 @@ sanitize:
 	@$(call run_tests,build-sanitize)
 
 # Not the script tests: valgrind would follow each of their shells and tools.
-# Two tests are faults that it must report (tests/memcheck_control.cc).
+# Two tests are faults that it must report (tests/tooling/memcheck_control.cc).
 memcheck:
 	@$(call configure,memcheck)
 	@$(call compile,build-memcheck)
@@ -78,7 +78,7 @@ fuzz:
 		-dict=build-fuzz/conto.dict build-fuzz/corpus fuzz/corpus
 
 check: lint test $(CHECK_PRESETS)
-	@bash tests/release_checkers_test.sh
+	@bash tests/tooling/release_checkers_test.sh
 	@echo "check: clean on g++ and clang++ with libstdc++ and libc++, by" \
 		"cppcheck, clang-format and shellcheck; the release's checkers see" \
 		"their faults"
@@ -89,7 +89,8 @@ lint:
 	@cppcheck --enable=warning,performance,portability --std=c++17 \
 		--error-exitcode=1 --quiet src/
 	@clang-format --dry-run --Werror $(wildcard src/*.cc src/*.h tests/*.cc \
-		tests/*.h fuzz/*.cc fuzz/*.h bench/*.cc verify/*.cc verify/*.h web/*.cc)
+		tests/*.h tests/tooling/*.cc fuzz/*.cc fuzz/*.h bench/*.cc verify/*.cc \
+		verify/*.h web/*.cc)
 	@git ls-files -z --cached --others --exclude-standard | \
 		xargs -0 stat --printf="%n\0" 2>/dev/null | \
 		xargs -0 awk 'FNR == 1 { if (FILENAME ~ /\.sh$$/ || \
