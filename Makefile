@@ -64,7 +64,7 @@ sanitize:
 	@$(call run_tests,build-sanitize)
 
 # Not the script tests: valgrind would follow each of their shells and tools.
-# Two tests are faults that it must report (tests/memcheck_control.cc).
+# Two tests are faults that it must report (tests/tooling/memcheck_control.cc).
 memcheck:
 	@$(call configure,memcheck)
 	@$(call compile,build-memcheck)
@@ -79,9 +79,9 @@ fuzz:
 		-dict=build-fuzz/conto.dict build-fuzz/corpus fuzz/corpus
 
 check: lint test $(CHECK_PRESETS)
-	@bash tests/release_checkers_test.sh
-	@bash tests/cross_checks_test.sh
-	@bash tests/verify_checks_test.sh
+	@bash tests/tooling/release_checkers_test.sh
+	@bash tests/tooling/cross_checks_test.sh
+	@bash tests/tooling/verify_checks_test.sh
 	@echo "check: clean on g++ and clang++ with libstdc++ and libc++, by" \
 		"cppcheck, clang-format and shellcheck; the release's checkers see" \
 		"their faults, and so do the cross builds' and make verify's checks"
@@ -94,7 +94,8 @@ lint: tests/web/node_modules/.package-lock.json
 	@cppcheck --enable=warning,performance,portability --std=c++17 \
 		--error-exitcode=1 --quiet src/
 	@clang-format --dry-run --Werror $(wildcard src/*.cc src/*.h tests/*.cc \
-		tests/*.h fuzz/*.cc fuzz/*.h bench/*.cc verify/*.cc verify/*.h web/*.cc)
+		tests/*.h tests/tooling/*.cc fuzz/*.cc fuzz/*.h bench/*.cc verify/*.cc \
+		verify/*.h web/*.cc)
 	@tests/web/node_modules/.bin/prettier --config tests/web/prettier.json \
 		--check --log-level warn $(JAVASCRIPT)
 	@node tests/web/lint.mjs

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What `make release` put in DIST, read without running anything, as
 # release/README.md lists it. Sourced, it only defines the checks, for
-# tests/release_checkers_test.sh to try on small artefacts of its own; each
-# reads $repo, $dist, $work and $version.
+# tests/tooling/release_checkers_test.sh to try on small artefacts of its
+# own; each reads $repo, $dist, $work and $version.
 # Usage: release_contents.sh DIST WORK (WORK emptied first)
 set -euo pipefail
 shopt -s inherit_errexit

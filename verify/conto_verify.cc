@@ -10,9 +10,9 @@
 // Usage: conto_verify [--plant=wrong|left-out] LABEL sums|reads [STRIDE]
 //   STRIDE checks one balance, or one midpoint, in STRIDE: for the builds of
 //   cross targets, where every one would take hours.
-//   --plant: for the checks' control (tests/verify_control_test.sh), a fault
-//   in the first balance, midpoint or draw of each check: its first case
-//   comes out one unit too high, or it is left out.
+//   --plant: for the checks' control (tests/tooling/verify_control_test.sh),
+//   a fault in the first balance, midpoint or draw of each check: its first
+//   case comes out one unit too high, or it is left out.
 //
 // `make verify` runs it on four builds: x86-64 with SSE (sums and reads), with
 // the x87 unit, -mfpmath=387, whose doubles live in 80-bit registers (sums),

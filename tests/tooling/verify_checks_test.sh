@@ -6,7 +6,7 @@
 # one missing or one more.
 # Usage: verify_checks_test.sh
 set -euo pipefail
-repo=$(cd "$(dirname "$0")/.." && pwd)
+repo=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/verify" "$work/release"

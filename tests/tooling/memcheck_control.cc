@@ -1,8 +1,9 @@
 // A fault that valgrind's memcheck reports, as the argument names it: "leak"
 // loses a block, "uninitialised" branches on a byte never written. make
-// memcheck expects each to fail (tests/CMakeLists.txt), so that a memory check
-// that does not run, does not fail a test on a report, or does not look for
-// leaks fails make memcheck. Without valgrind each ends with status 0.
+// memcheck expects each to fail (tests/tooling/CMakeLists.txt), so that a
+// memory check that does not run, does not fail a test on a report, or does
+// not look for leaks fails make memcheck. Without valgrind each ends with
+// status 0.
 #include <cstdio>
 #include <string>
 

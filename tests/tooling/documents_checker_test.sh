@@ -50,7 +50,7 @@ judge() {
   rm -rf "$work/fault"
   cp -r "$work/fixtures" "$work/fault"
   sed -i "$script" "$work/fault/$document"
-  bash "$(dirname "$0")/documents_test.sh" "$program" "$version" "$readme" \
+  bash "$(dirname "$0")/../documents_test.sh" "$program" "$version" "$readme" \
     "$page" >"$work/said" 2>&1 || status=$?
   if [ -z "$said" ] && [ "$status" -eq 0 ]; then return; fi
   if [ -n "$said" ] && [ "$status" -eq 1 ] &&

@@ -18,7 +18,7 @@ program=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck disable=SC1091 # a file of its own, checked by itself
-source "$(dirname "$0")/installed_program.sh"
+source "$(dirname "$0")/../installed_program.sh"
 
 failures=0
 # judge WHAT REASON [--crlf] SCRIPT: the checker passes the program run by the

@@ -7,7 +7,7 @@
 # Usage: verify_once_test.sh COMPILER
 set -euo pipefail
 compiler=$1
-once=$(cd "$(dirname "$0")/../verify" && pwd)/once.sh
+once=$(cd "$(dirname "$0")/../../verify" && pwd)/once.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CACHE_HOME=$work/cache

@@ -6,7 +6,7 @@
 # or wixl.
 # Usage: release_checkers_test.sh
 set -euo pipefail
-source "$(dirname "$0")/../release/release_contents.sh"
+source "$(dirname "$0")/../../release/release_contents.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 version=$(cd "$repo" && dpkg-parsechangelog -SVersion)

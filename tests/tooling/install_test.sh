@@ -9,7 +9,7 @@ build=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 CMAKE=$cmake
-source "$(dirname "$0")/installed_program.sh"
+source "$(dirname "$0")/../installed_program.sh"
 
 "$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
 check_installed "$work/prefix"

@@ -7,7 +7,7 @@
 # each fault below fails it with its own message.
 # Usage: cross_checks_test.sh
 set -euo pipefail
-repo=$(cd "$(dirname "$0")/.." && pwd)
+repo=$(cd "$(dirname "$0")/../.." && pwd)
 source "$repo/release/targets.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
