@@ -8,7 +8,7 @@
 # library, under /usr/TARGET/include beside its libstdc++'s, went into it,
 # as gcc's dependency files DEPFILE show (their relative paths are from the
 # folder that this runs in). A row that says sysroot no takes no tree. Fails
-# saying the first fact that differs.
+# saying the first fact that differs; passed, it leaves PROGRAM.checked.
 # Usage: program_check.sh TARGET PROGRAM MAP COMPILER TREE DEPFILE...
 set -euo pipefail
 # Read by release_contents.sh's fail.
@@ -17,6 +17,8 @@ checker=program_check.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../release_contents.sh"
 target=$1 program=$2 map=$3 compiler=$4 tree=$5
 shift 5
+# Passed: its mark, PROGRAM.checked, which the cross build's tests look for.
+trap '(($?)) || touch "$program.checked"' EXIT
 
 is "the ELF type of $target's $program" "$(elf_type "$program")" \
   "$(pie_type "$(target_fact "$target" static_pie)")"
