@@ -83,8 +83,9 @@ check: lint test $(CHECK_PRESETS)
 	@bash tests/tooling/cross_checks_test.sh
 	@bash tests/tooling/verify_checks_test.sh
 	@echo "check: clean on g++ and clang++ with libstdc++ and libc++, by" \
-		"cppcheck, clang-format and shellcheck; the release's checkers see" \
-		"their faults, and so do the cross builds' and make verify's checks"
+		"cppcheck, clang-format, Prettier, ESLint and shellcheck; the" \
+		"release's checkers see their faults, and so do the cross builds'" \
+		"and make verify's checks"
 
 # The C++ by clang-format; the JavaScript by Prettier and by ESLint
 # (tests/web/lint.mjs). Every shell script that git tracks or would track,
