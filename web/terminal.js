@@ -255,8 +255,11 @@ function saveSession() {
   link.remove();
 }
 
-// A page up or down, a line of the last kept in view.
+// A page up or down, a line of the last kept in view. A scroll to the line
+// that a key before asked for, in a frame still to come, would undo it.
 function scrollPage(direction) {
+  cancelAnimationFrame(toLineFrame);
+  toLineFrame = null;
   const lineHeight = parseFloat(getComputedStyle(screenArea).lineHeight);
   screenArea.scrollBy(0, direction * (screenArea.clientHeight - lineHeight));
 }
