@@ -20,7 +20,7 @@ import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import {chromiumChecks} from './chromium_checks.mjs';
-import {serve, shownText, untilIdle, waitFor} from './chromium.mjs';
+import {difference, idle, serve, shownText, waitFor} from './chromium.mjs';
 import {engines} from './engines.mjs';
 
 const [pageDir, native, readme] = process.argv.slice(2);
@@ -231,26 +231,35 @@ async function nativeTranscript(steps) {
       return '';
     }
   };
-  const taken = () => Number(/rchar: (\d+)/.exec(proc('io'))?.[1]);
-  // Blocked in a call on descriptor 0, its input, which the program only
-  // reads: a write to its output file may block too, mid-answer.
-  const reading = () => /^\d+ 0x0 /.test(proc('syscall'));
-  let sent = 0;
+  // What it has read, of any file, and the call it sleeps in, if any: in
+  // that order, so that a call seen is one that came after what was read.
+  // Linux counts what a read took before the read returns, and shows a call
+  // only while the program sleeps in it, which a read that has taken
+  // something does not do: a read seen asleep after all that was sent was
+  // taken is one for more, and the program waits for its next line.
   let before = 0;
-  const waiting = () =>
-    status !== null || (reading() && taken() === before + sent);
+  let sent = 0;
+  const state = () => {
+    const read = Number(/rchar: (\d+)/.exec(proc('io'))?.[1]);
+    const call = proc('syscall').trim();
+    return {status, taken: read - before, sent, call};
+  };
+  // Asleep in a call on descriptor 0, its input, which the program only
+  // reads: a write to its output file may sleep too, mid-answer.
+  const reading = ({call}) => /^\d+ 0x0 /.test(call);
+  const waiting = (seen) =>
+    seen.status !== null || (seen.taken === seen.sent && reading(seen));
   let transcript = '';
   let written = '';
   const settle = async (what) => {
-    await waitFor(waiting, `${native} reading ${what}`);
+    await waitFor(state, `${native} to wait for a line after ${what}`, waiting);
     const all = readFileSync(outputFile, 'latin1');
     transcript += all.slice(written.length);
     written = all;
   };
   // What the program read of files before its input.
-  await waitFor(reading, 'the first read');
-  before = taken();
-  await settle('its first line');
+  before = (await waitFor(state, `${native} to read its input`, reading)).taken;
+  await settle('its start');
   const discipline = lineDiscipline();
   for (const step of steps) {
     const text = discipline(step);
@@ -259,12 +268,12 @@ async function nativeTranscript(steps) {
     transcript += text;
     child.stdin.write(text);
     sent += Buffer.byteLength(text);
-    await settle(JSON.stringify(text));
+    await settle(JSON.stringify(text.slice(0, 200)));
   }
   const answered = written;
   child.stdin.end();
-  await waitFor(() => status !== null, `${native} to exit`);
-  await settle('nothing more');
+  await waitFor(state, `${native} to exit`, (seen) => seen.status !== null);
+  await settle('the end of its input');
   rmSync(work, {recursive: true});
   return {transcript, written, answered, status};
 }
@@ -353,8 +362,10 @@ const listen = () => {
 const heard = () => document.pageTestHeard();
 
 // Where the drawn cursor stands, if not where the caret is, in the line as
-// drawn: on the character after the caret, or past the last; for
-// evaluate().
+// drawn: on the character after the caret, or past the last. Within half a
+// character each way, which a person sees as on that character: the screen
+// lays its lines out at fractions of a pixel, which a browser may round.
+// For evaluate().
 const cursorMisplaced = () => {
   const keys = document.getElementById('keys');
   const line = document.getElementById('line');
@@ -378,10 +389,13 @@ const cursorMisplaced = () => {
   const character = range.getBoundingClientRect();
   const x = caret < value.length ? character.left : character.right;
   const box = document.getElementById('cursor').getBoundingClientRect();
-  return Math.abs(box.left - x) <= 1 && Math.abs(box.top - character.top) <= 2
+  return Math.abs(box.left - x) <= character.width / 2 &&
+    Math.abs(box.top - character.top) <= character.height / 2
     ? null
     : `the cursor is drawn at ${box.left}, ${box.top} in "${value}", whose ` +
-        `caret, after "${value.slice(0, caret)}", is at ${x}, ${character.top}`;
+        `caret, after "${value.slice(0, caret)}", is at ${x}, ` +
+        `${character.top}, with characters ${character.width} by ` +
+        `${character.height} px`;
 };
 
 // Where the program has ended, what the page still offers that it must not:
@@ -448,7 +462,7 @@ async function closeTab(tab, place, where, refused = () => false) {
 async function checkPolicy(browser, place, where) {
   const tab = await browser.open(place.page);
   try {
-    await tab.evaluate(untilIdle);
+    await idle(tab);
     if ((await tab.evaluate(refusal, elsewhere)) !== elsewhere) {
       problems.push(
         `${where}: the page's policy lets a script from elsewhere in`,
@@ -490,14 +504,14 @@ async function take(tab, step) {
   } else {
     await tab.press(step.key);
   }
-  await tab.evaluate(untilIdle);
+  await idle(tab);
 }
 
 // What the page shows, says and saves after the steps, and how it ends.
 async function runPage(browser, place, where, steps) {
   const tab = await browser.open(place.page);
   try {
-    await tab.evaluate(untilIdle);
+    await idle(tab);
     if ((await tab.evaluate(() => document.activeElement.id)) !== 'keys') {
       problems.push(`${where}: the keys do not go to the terminal at once`);
     }

@@ -146,7 +146,11 @@ export async function launchFirefox() {
   );
   const said = listen(firefox.child.stderr);
   const address = /WebDriver BiDi listening on (ws:\S+)/;
-  await waitFor(() => address.test(said()), "firefox-esr's WebDriver BiDi");
+  await waitFor(
+    said,
+    'firefox-esr to say where its WebDriver BiDi listens',
+    (text) => address.test(text),
+  );
   const socket = new WebSocket(`${address.exec(said())[1]}/session`);
   await new Promise((resolve, reject) => {
     socket.once('open', resolve);
@@ -269,7 +273,9 @@ export async function launchWebKit() {
     {stdio: ['ignore', 'pipe', 'ignore']},
   );
   const displayNumber = listen(display.child.stdout);
-  await waitFor(() => displayNumber().endsWith('\n'), 'Xvfb');
+  await waitFor(displayNumber, 'Xvfb to say its display', (text) =>
+    text.endsWith('\n'),
+  );
   const port = await freePort();
   const driver = start('WebKitWebDriver', [`--port=${port}`], {
     stdio: 'ignore',
@@ -291,10 +297,11 @@ export async function launchWebKit() {
   await waitFor(
     () =>
       send('GET', '/status').then(
-        ({ready}) => ready,
-        () => sleep(10),
+        (status) => status,
+        (error) => sleep(10).then(() => error.message),
       ),
-    'WebKitWebDriver',
+    'WebKitWebDriver to say it is ready',
+    (status) => status.ready === true,
   );
   const {sessionId, capabilities} = await send('POST', '/session', {
     capabilities: {},
