@@ -169,7 +169,9 @@ function finished(what, again) {
     : `${what}.`;
   say('');
   screenArea.removeAttribute('aria-busy');
-  const hadKeys = document.activeElement === keys;
+  // The keys and Fine ingresso, which are no more: the focus, if on either,
+  // goes to Ricomincia.
+  const hadKeys = [keys, endButton].includes(document.activeElement);
   setLine('');
   keys.disabled = true;
   endButton.disabled = true;
