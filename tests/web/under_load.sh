@@ -12,6 +12,8 @@ shopt -s inherit_errexit
 cd "$(dirname "$0")/../.."
 runs=${1:-10}
 mkdir -p build-load
+# The npm packages once, not by three runs at once in one folder.
+make tests/web/node_modules/.package-lock.json
 
 stress-ng --cpu "$((2 * $(nproc)))" --quiet &
 stress=$!
