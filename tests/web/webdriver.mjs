@@ -157,20 +157,22 @@ export async function launchFirefox() {
     socket.once('error', reject);
   });
   const pending = new Map();
-  let errors = [];
-  // When the tab opened: an error of the page before, which Firefox may
-  // report after, is not the new page's.
-  let opened = 0;
+  // The errors reported, each with the realm, one a page loaded, where it
+  // came about: an error of the page before, which Firefox may report
+  // after the next has loaded, is not the new page's.
+  const errors = [];
   let requests = [];
   socket.on('message', (data) => {
     const message = JSON.parse(data);
     if (message.type === 'event') {
       if (
         message.method === 'log.entryAdded' &&
-        message.params.level === 'error' &&
-        message.params.timestamp >= opened
+        message.params.level === 'error'
       ) {
-        errors.push(message.params.text);
+        errors.push({
+          realm: message.params.source.realm,
+          text: message.params.text,
+        });
       } else if (message.method === 'network.beforeRequestSent') {
         requests.push(message.params.request.url);
       }
@@ -218,11 +220,20 @@ export async function launchFirefox() {
     name: 'firefox-esr',
     version: capabilities.browserVersion,
     open: async (url) => {
-      opened = Date.now();
-      errors = [];
       requests = [];
       await send('browsingContext.navigate', {context, url, wait: 'complete'});
-      return {...tab(protocol), close: async () => ({errors, requests})};
+      const {
+        realms: [{realm}],
+      } = await send('script.getRealms', {context, type: 'window'});
+      return {
+        ...tab(protocol),
+        close: async () => ({
+          errors: errors
+            .filter((error) => error.realm === realm)
+            .map((error) => error.text),
+          requests,
+        }),
+      };
     },
     close: async () => {
       await send('session.end', {});
