@@ -114,12 +114,16 @@ async function checkSelection(page, say) {
   if (pressed !== before) {
     say(`pressing the mouse on the screen moves it (${before} to ${pressed})`);
   }
-  if (
-    !(await page.evaluate(() =>
-      document.getElementById('terminal').contains(document.activeElement),
-    ))
-  ) {
-    say('pressing the mouse on the screen takes the focus out of the terminal');
+  const holder = await page.evaluate(() =>
+    document.getElementById('terminal').contains(document.activeElement)
+      ? null
+      : document.activeElement.tagName.toLowerCase(),
+  );
+  if (holder !== null) {
+    say(
+      'pressing the mouse on the screen takes the focus out of the ' +
+        `terminal, to ${holder}`,
+    );
   }
   await page.mouse.move(box.x + 200, box.y + 120, {steps: 5});
   await page.mouse.up();
@@ -145,8 +149,9 @@ async function checkSelection(page, say) {
     );
   }
   await page.mouse.click(box.x + 20, box.y + 40);
-  if ((await page.evaluate(() => document.activeElement.id)) !== 'keys') {
-    say('a click on the screen does not give the keys back');
+  const focused = await page.evaluate(() => document.activeElement.id);
+  if (focused !== 'keys') {
+    say(`a click on the screen leaves the keys' focus on "${focused}"`);
   }
 }
 
@@ -248,8 +253,8 @@ async function checkCopy(page, say, how) {
   await expect(
     say,
     () => clipboard(page),
-    `Copia, ${how}, to copy what the page shows:\n${session}\nin the ` +
-      'clipboard, which holds',
+    `Copia, ${how}, to put in the clipboard what the page shows:\n` +
+      `${session}\n`,
     (copied) => copied === session,
   );
 }
@@ -327,11 +332,15 @@ async function checkPhone(browser, url, phone, rows, lines, say) {
   await page.click('#help-button');
   seen.text = await page.evaluate(() => document.body.innerText);
   const on = `on ${phone}`;
-  if (seen.rows > rows) say(`${on}, the header takes ${seen.rows} rows`);
+  if (seen.rows > rows) {
+    say(`${on}, the header takes ${seen.rows} rows, where ${rows} should do`);
+  }
   if (seen.small > 0) say(`${on}, ${seen.small} buttons are under 44 px`);
   if (/Ctrl/.test(seen.text)) say(`${on}, the page speaks of keys like Ctrl`);
   if (!/Fine/.test(seen.text)) say(`${on}, no button ends the input`);
-  if (seen.hint !== 'send') say(`${on}, Enter's key says "${seen.hint}"`);
+  if (seen.hint !== 'send') {
+    say(`${on}, Enter's key says "${seen.hint}", not "send"`);
+  }
   const {width, height} = devices[phone].viewport;
   await page.setViewportSize({width, height: Math.round(height * 0.55)});
   await expect(

@@ -2,17 +2,21 @@
 // plain static server and from disk, typed key by key as a person types: each
 // session must show on the screen what the native program shows at a
 // terminal, where what is typed stands right after what the program wrote
-// before it read it; say to those who hear the page each answer once and
-// nothing else; save as text what it shows; and end with its exit status, no
-// cursor and no input taken. At each key the cursor must stand where the
-// caret is. The page must take the keys with no click first, refuse a script
-// from elsewhere and any inline script, meet no error, ask nothing of any
-// other site, and link to its licence and notices. What the engines cannot
-// do otherwise, or chromium alone lets a test see, chromium_checks.mjs tries
-// in chromium.
+// before it read it, set apart in a colour of its own; say to those who hear
+// the page each answer once and nothing else; save as text what it shows;
+// and end with its exit status, no cursor, no input taken and the focus on
+// Ricomincia. At each step the line must be what a terminal's line
+// discipline holds, the cursor must stand where the caret is, and a button
+// pressed, by a click or a key, must be pressed. The page must take the keys
+// with no click first, refuse a script from elsewhere, one beside it and any
+// inline script, meet no error, ask nothing of any other site, and link to
+// its licence and notices. What an engine does not let a test see is named,
+// with why (unseen). What the engines cannot do otherwise, or chromium alone
+// lets a test see, chromium_checks.mjs tries in chromium.
 // The native side: the program with a socket as its input, fed as the
-// page's keys send, and a file as its output; each time it waits for a read,
-// the output so far is what a terminal shows before the next line is typed.
+// page's keys send, and a file as its output; each time it waits for its
+// next line (state() tells it for certain), the output so far is what a
+// terminal shows before the next line is typed.
 // Usage: node page_test.mjs PAGE_DIR NATIVE_PROGRAM README
 import {spawn} from 'node:child_process';
 import {
@@ -199,8 +203,9 @@ const sessions = {
 
 // What an engine does not let a test see, in a session or a check, and why.
 const kBiDiButtons =
-  "its WebDriver BiDi's Space and Enter reach a button that has the " +
-  'focus, but do not press it, on any page';
+  'its headless window never has the focus (document.hasFocus() is ' +
+  'false), and there Space and Enter reach a button that has the focus ' +
+  'without pressing it, on any page';
 const unseen = {
   'firefox-esr': {
     buttons: kBiDiButtons,
