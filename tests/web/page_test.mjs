@@ -702,7 +702,7 @@ const named = (step) =>
   typeof step === 'string'
     ? `"${step}"`
     : step.button !== undefined
-      ? `${step.how === 'click' ? 'a click' : `"${step.how}"`} on #${step.button}`
+      ? `${{click: 'a click', ' ': 'Space'}[step.how] ?? step.how} on #${step.button}`
       : step.paste !== undefined
         ? `a paste of ${step.paste.length} characters`
         : step.key;
