@@ -305,6 +305,44 @@ async function checkEarlyLine(context, url, expected, say) {
   await page.close();
 }
 
+// PageUp typed after a key, before the frame that the key asked for has
+// come, as on a busy machine: that frame must not undo it. The page's frames
+// are held in this tab, and let come by the test.
+async function checkPageUpBeforeFrame(context, url, lines, say) {
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    const held = new Map();
+    let last = 0;
+    window.requestAnimationFrame = (callback) => {
+      last += 1;
+      held.set(last, callback);
+      return last;
+    };
+    window.cancelAnimationFrame = (id) => held.delete(id);
+    window.pageTestFrame = () => {
+      const callbacks = [...held.values()];
+      held.clear();
+      for (const callback of callbacks) callback(performance.now());
+      return document.getElementById('screen').scrollTop;
+    };
+  });
+  await page.goto(url);
+  await idle(page);
+  await typeLines(page, lines);
+  const end = await page.evaluate(() => window.pageTestFrame());
+  await page.keyboard.type('4');
+  await page.keyboard.press('PageUp');
+  const up = await page.evaluate(scrollTop);
+  const after = await page.evaluate(() => window.pageTestFrame());
+  if (up >= end || after !== up) {
+    say(
+      `PageUp typed after a key, before the frame that the key asked for, ` +
+        `took the screen from ${end} to ${up}, and that frame to ${after}`,
+    );
+  }
+  await page.close();
+}
+
 // The page on a phone: its header, its buttons, its words, Enter's key, and
 // the line being typed in view once the keyboard is up.
 async function checkPhone(browser, url, phone, rows, lines, say) {
@@ -417,6 +455,7 @@ export async function chromiumChecks(url, file, lines, early) {
     await onDisk.close();
 
     await checkEarlyLine(browser, url, early, served);
+    await checkPageUpBeforeFrame(browser, url, lines, served);
     for (const [phone, rows] of Object.entries(phones)) {
       await checkPhone(browser, url, phone, rows, lines, served);
     }
