@@ -2,11 +2,12 @@
 // test see it (the clipboard, a download, a phone's screen and keyboard, a
 // script run before the page's) or where the engines cannot differ: a drag
 // that selects and Ctrl-C that copies at any scroll position; Copia and
-// Salva; PageUp and PageDown; a line typed before the program waits for it;
-// axe-core's audit with no violation; and on three
-// phones a header of one row (two on the smallest), buttons a finger wide,
-// no keys' names, Enter's key saying send, and the cursor line in view with
-// the keyboard up. Each check says what it found wrong.
+// Salva; PageUp and PageDown, even before the frame that a key asked for;
+// a line typed before the program waits for it; axe-core's audit with no
+// violation; and on three phones a header of one row (two on the smallest),
+// buttons a finger wide, no keys' names, Enter's key saying send, and the
+// cursor line in view with the keyboard up. Each check says what it found
+// wrong, beside what it should have found.
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {devices} from 'playwright-core';
@@ -151,7 +152,10 @@ async function checkSelection(page, say) {
   await page.mouse.click(box.x + 20, box.y + 40);
   const focused = await page.evaluate(() => document.activeElement.id);
   if (focused !== 'keys') {
-    say(`a click on the screen leaves the keys' focus on "${focused}"`);
+    say(
+      'a click on the screen does not give the keys back: the focus is on ' +
+        `"${focused}"`,
+    );
   }
 }
 
