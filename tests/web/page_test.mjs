@@ -363,8 +363,11 @@ async function nativeTranscript(steps) {
     transcript += all.slice(written.length);
     written = all;
   };
-  // What the program read of files before its input.
-  before = (await waitFor(state, `${native} to read its input`, reading)).taken;
+  // What the program read of files before its input: read once it sleeps in
+  // its first read, where, nothing sent, it stays; what state() read before
+  // seeing it there may be older.
+  await waitFor(state, `${native} to read its input`, reading);
+  before = state().taken;
   await settle('its start');
   const discipline = lineDiscipline();
   for (const step of steps) {
