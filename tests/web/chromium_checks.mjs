@@ -103,6 +103,9 @@ const clipboard = (page) => page.evaluate(() => navigator.clipboard.readText());
 // gives the keys back.
 async function checkSelection(page, say) {
   await page.keyboard.type('45');
+  // The scroll to the line that the keys asked for, done: a scroll after it
+  // is the test's.
+  await page.evaluate(scrollAfterPageFrames);
   await page.evaluate(() => {
     const screen = document.getElementById('screen');
     screen.scrollTop = screen.scrollHeight / 3;
@@ -374,6 +377,27 @@ async function checkPhone(browser, url, phone, rows, lines, say) {
   await page.click('#help-button');
   seen.text = await page.evaluate(() => document.body.innerText);
   const on = `on ${phone}`;
+  // Aiuto, the one button seen only where there is no room, by its keys.
+  for (const [key, name] of [
+    [' ', 'Space'],
+    ['Enter', 'Enter'],
+  ]) {
+    const before = await page.evaluate(() => {
+      const help = document.getElementById('help-button');
+      help.focus();
+      return help.getAttribute('aria-expanded');
+    });
+    await page.keyboard.press(key);
+    const now = await page.evaluate(() =>
+      document.getElementById('help-button').getAttribute('aria-expanded'),
+    );
+    if (now === before) {
+      say(
+        `${on}, ${name} on Aiuto, which has the focus, leaves it ` +
+          `expanded ${now}`,
+      );
+    }
+  }
   if (seen.rows > rows) {
     say(`${on}, the header takes ${seen.rows} rows, where ${rows} should do`);
   }
