@@ -2,6 +2,7 @@
 # program's and the tests': configure and build progress is dropped.
 BUILD ?= build
 WEB ?= build-web
+WASM ?= build-wasm
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 # Compilers at once: a bare --parallel would start one per source.
@@ -134,17 +135,17 @@ $(CROSS_BUILDS): build-cross/%:
 	$(call run_tests,$@) && \
 	echo "$*: $$(($$(date +%s) - start)) s"
 
-# build-wasm/conto.wasm for any WASI runtime, and the page's copy of it,
+# $(WASM)/conto.wasm for any WASI runtime, and the page's copy of it,
 # conto_page.wasm, which Binaryen's wasm-opt makes able to wait for input.
 wasm:
-	@$(call configure,wasm)
-	@$(call compile,build-wasm)
-	@$(call run_tests,build-wasm)
+	@$(call configure,wasm,$(WASM))
+	@$(call compile,$(WASM))
+	@$(call run_tests,$(WASM))
 
 web:
-	@$(call configure,wasm)
-	@$(call compile,build-wasm,conto_page)
-	@bash web/build.sh build-wasm "$(WEB)"
+	@$(call configure,wasm,$(WASM))
+	@$(call compile,$(WASM),conto_page)
+	@bash web/build.sh "$(WASM)" "$(WEB)"
 
 # The page in chromium, firefox-esr and WebKitGTK, from a server and from
 # disk, against the program at a terminal; driven by the npm packages that

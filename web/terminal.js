@@ -169,7 +169,9 @@ function finished(what, again) {
     : `${what}.`;
   say('');
   screenArea.removeAttribute('aria-busy');
-  const hadKeys = document.activeElement === keys;
+  // The keys and Fine ingresso, which are no more: the focus, if on either,
+  // goes to Ricomincia.
+  const hadKeys = [keys, endButton].includes(document.activeElement);
   setLine('');
   keys.disabled = true;
   endButton.disabled = true;
@@ -255,8 +257,11 @@ function saveSession() {
   link.remove();
 }
 
-// A page up or down, a line of the last kept in view.
+// A page up or down, a line of the last kept in view. A scroll to the line
+// that a key before asked for, in a frame still to come, would undo it.
 function scrollPage(direction) {
+  cancelAnimationFrame(toLineFrame);
+  toLineFrame = null;
   const lineHeight = parseFloat(getComputedStyle(screenArea).lineHeight);
   screenArea.scrollBy(0, direction * (screenArea.clientHeight - lineHeight));
 }

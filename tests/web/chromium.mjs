@@ -10,13 +10,50 @@ import {chromium} from 'playwright-core';
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Waits until condition(), or the promise it returns, holds, for ten seconds
-// at most.
-export async function waitFor(condition, what) {
-  for (const start = Date.now(); !(await condition());) {
-    if (Date.now() - start > 10000) throw new Error(`timed out: ${what}`);
-    await sleep(2);
+// The longest that a wait for what the browser, the program or a server does
+// once ready may take: only a fault, or a machine at a standstill, reaches it.
+export const kDeadlineSeconds = 30;
+
+// A value as a message shows it.
+const told = (value) =>
+  typeof value === 'string' ? value : JSON.stringify(value);
+
+// Reads read(), or the promise it returns, till holds(value) does, and gives
+// that value; past the deadline, fails saying what it waited for and what it
+// last read.
+export async function waitFor(read, what, holds = Boolean) {
+  for (const start = Date.now(); ; await sleep(2)) {
+    const value = await read();
+    if (holds(value)) return value;
+    if (Date.now() - start > kDeadlineSeconds * 1000) {
+      throw new Error(
+        `waited ${kDeadlineSeconds} s for ${what}, and saw ${told(value)}`,
+      );
+    }
   }
+}
+
+// Where SEEN parts from EXPECTED, for a message: the first line that
+// differs, with its number and the line before, as each text has them, each
+// line cut to 200 characters.
+export function difference(seen, expected) {
+  const seenLines = seen.split('\n');
+  const expectedLines = expected.split('\n');
+  let at = 0;
+  const end = Math.max(seenLines.length, expectedLines.length) - 1;
+  while (at < end && seenLines[at] === expectedLines[at]) at += 1;
+  const show = (lines) =>
+    lines
+      .slice(Math.max(0, at - 1), at + 1)
+      .map((line) =>
+        line.length > 200 ? `${line.slice(0, 200)}... (${line.length})` : line,
+      )
+      .map((line) => `  | ${line}`)
+      .join('\n');
+  return (
+    `from line ${at + 1} of ${seenLines.length}:\n${show(seenLines)}\n` +
+    `where it should read, of ${expectedLines.length}:\n${show(expectedLines)}`
+  );
 }
 
 // DIR served on 127.0.0.1: its origin, and close().
@@ -31,7 +68,11 @@ export async function serve(dir) {
     said += data;
   });
   process.on('exit', () => server.kill());
-  await waitFor(() => / port (\d+) /.test(said), 'the static server');
+  await waitFor(
+    () => said,
+    'the static server to say its port',
+    (text) => / port (\d+) /.test(text),
+  );
   const origin = `http://127.0.0.1:${/ port (\d+) /.exec(said)[1]}`;
   return {origin, close: () => server.kill()};
 }
@@ -78,20 +119,24 @@ export async function openPage(dir) {
 
 // Resolves once the page is idle: the program waits for a line or has
 // ended, and what it wrote shows. For evaluate() in any engine, so it holds
-// all it needs.
-export const untilIdle = () =>
+// all it needs, the deadline in seconds included.
+export const untilIdle = (deadline) =>
   new Promise((resolve, reject) => {
     const start = performance.now();
     const check = () => {
       const screen = document.getElementById('screen');
-      if (
-        !screen.hasAttribute('aria-busy') &&
-        screen.textContent.length >
-          document.getElementById('line').textContent.length
-      ) {
+      const shown = screen.textContent.length;
+      const typed = document.getElementById('line').textContent.length;
+      if (!screen.hasAttribute('aria-busy') && shown > typed) {
         resolve();
-      } else if (performance.now() - start > 20000) {
-        reject(new Error('the page stays busy'));
+      } else if (performance.now() - start > deadline * 1000) {
+        reject(
+          new Error(
+            `waited ${deadline} s for the page to be idle, and saw its ` +
+              `screen ${screen.hasAttribute('aria-busy') ? '' : 'not '}` +
+              `busy, holding ${shown - typed} characters besides the line`,
+          ),
+        );
       } else {
         setTimeout(check, 1);
       }
@@ -99,7 +144,7 @@ export const untilIdle = () =>
     check();
   });
 
-export const idle = (page) => page.evaluate(untilIdle);
+export const idle = (page) => page.evaluate(untilIdle, kDeadlineSeconds);
 
 // The text on the screen, without the line being typed, which ends it: for
 // evaluate().

@@ -2,15 +2,16 @@
 // test see it (the clipboard, a download, a phone's screen and keyboard, a
 // script run before the page's) or where the engines cannot differ: a drag
 // that selects and Ctrl-C that copies at any scroll position; Copia and
-// Salva; PageUp and PageDown; a line typed before the program waits for it;
-// typed text set apart; axe-core's audit with no violation; and on three
-// phones a header of one row (two on the smallest), buttons a finger wide,
-// no keys' names, Enter's key saying send, and the cursor line in view with
-// the keyboard up. Each check says what it found wrong.
+// Salva; PageUp and PageDown, even before the frame that a key asked for;
+// a line typed before the program waits for it; axe-core's audit with no
+// violation; and on three phones a header of one row (two on the smallest),
+// buttons a finger wide, no keys' names, Enter's key saying send, and the
+// cursor line in view with the keyboard up. Each check says what it found
+// wrong, beside what it should have found.
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {devices} from 'playwright-core';
-import {launchChromium, shownText, untilIdle} from './chromium.mjs';
+import {idle, launchChromium, shownText, waitFor} from './chromium.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core');
 const axeSource = readFileSync(axePath, 'utf8');
@@ -21,25 +22,40 @@ const axeVersion = JSON.parse(
 // The phones, and how many rows of header each may have.
 const phones = {'Pixel 5': 1, 'iPhone 12': 1, 'iPhone SE': 2};
 
-const frames = (count) =>
+// The screen's scroll once every frame callback that the page asked for
+// before has run: the browser runs them in the order asked for, so one asked
+// for now comes after them. Not a wait for the browser to be ready, but an
+// order, as keys are taken in order: a scroll that the page asked for at a
+// key before comes before, not after, this. For evaluate().
+const scrollAfterPageFrames = () =>
   new Promise((resolve) => {
-    const next = (left) =>
-      left === 0 ? resolve() : requestAnimationFrame(() => next(left - 1));
-    next(count);
+    requestAnimationFrame(() =>
+      resolve(document.getElementById('screen').scrollTop),
+    );
   });
+
+// Waits, for say(), till read() gives what holds: past the deadline, says
+// what it waited for and what it saw.
+async function expect(say, read, what, holds) {
+  try {
+    await waitFor(read, what, holds);
+  } catch (error) {
+    say(error.message);
+  }
+}
 
 async function typeLines(page, lines) {
   for (const line of lines) {
     await page.keyboard.type(line);
     await page.keyboard.press('Enter');
-    await page.evaluate(untilIdle);
+    await idle(page);
   }
 }
 
 async function open(context, url) {
   const page = await context.newPage();
   await page.goto(url);
-  await page.evaluate(untilIdle);
+  await idle(page);
   return page;
 }
 
@@ -66,9 +82,17 @@ const layout = () => {
     ' ',
   );
 };
+// Whether the screen is scrolled to its end, within half a line.
 const atEnd = () => {
   const screen = document.getElementById('screen');
-  return screen.scrollTop + screen.clientHeight >= screen.scrollHeight - 2;
+  const {scrollTop, clientHeight, scrollHeight} = screen;
+  const line = parseFloat(getComputedStyle(screen).lineHeight);
+  return {
+    atEnd: scrollTop + clientHeight >= scrollHeight - line / 2,
+    scrollTop,
+    clientHeight,
+    scrollHeight,
+  };
 };
 const scrollTop = () => document.getElementById('screen').scrollTop;
 const clipboard = (page) => page.evaluate(() => navigator.clipboard.readText());
@@ -79,6 +103,9 @@ const clipboard = (page) => page.evaluate(() => navigator.clipboard.readText());
 // gives the keys back.
 async function checkSelection(page, say) {
   await page.keyboard.type('45');
+  // The scroll to the line that the keys asked for, done: a scroll after it
+  // is the test's.
+  await page.evaluate(scrollAfterPageFrames);
   await page.evaluate(() => {
     const screen = document.getElementById('screen');
     screen.scrollTop = screen.scrollHeight / 3;
@@ -91,12 +118,16 @@ async function checkSelection(page, say) {
   if (pressed !== before) {
     say(`pressing the mouse on the screen moves it (${before} to ${pressed})`);
   }
-  if (
-    !(await page.evaluate(() =>
-      document.getElementById('terminal').contains(document.activeElement),
-    ))
-  ) {
-    say('pressing the mouse on the screen takes the focus out of the terminal');
+  const holder = await page.evaluate(() =>
+    document.getElementById('terminal').contains(document.activeElement)
+      ? null
+      : document.activeElement.tagName.toLowerCase(),
+  );
+  if (holder !== null) {
+    say(
+      'pressing the mouse on the screen takes the focus out of the ' +
+        `terminal, to ${holder}`,
+    );
   }
   await page.mouse.move(box.x + 200, box.y + 120, {steps: 5});
   await page.mouse.up();
@@ -113,7 +144,7 @@ async function checkSelection(page, say) {
   const shownBefore = await page.evaluate(shownText);
   await page.keyboard.press('Backspace');
   await page.keyboard.press('Enter');
-  await page.evaluate(untilIdle);
+  await idle(page);
   const sent = (await page.evaluate(shownText)).slice(shownBefore.length);
   if (!sent.startsWith('4\n') || sent.length === 2) {
     say(
@@ -122,10 +153,30 @@ async function checkSelection(page, say) {
     );
   }
   await page.mouse.click(box.x + 20, box.y + 40);
-  if ((await page.evaluate(() => document.activeElement.id)) !== 'keys') {
-    say('a click on the screen does not give the keys back');
+  const focused = await page.evaluate(() => document.activeElement.id);
+  if (focused !== 'keys') {
+    say(
+      'a click on the screen does not give the keys back: the focus is on ' +
+        `"${focused}"`,
+    );
   }
 }
+
+// Whether the cursor is in the screen's view, within half its height: the
+// screen stops a scroll on a whole pixel where its lines stand at fractions
+// of one. For evaluate().
+const cursorInView = () => {
+  const screen = document.getElementById('screen').getBoundingClientRect();
+  const cursor = document.getElementById('cursor').getBoundingClientRect();
+  const half = cursor.height / 2;
+  return {
+    shown:
+      cursor.top >= screen.top - half && cursor.bottom <= screen.bottom + half,
+    cursor: [cursor.top, cursor.bottom],
+    screen: [screen.top, screen.bottom],
+  };
+};
+const shown = (seen) => seen.shown;
 
 // PageUp and PageDown, Shift or not, scroll the screen by a page, whether the
 // keys or the screen have the focus; a key typed brings the line back.
@@ -139,36 +190,49 @@ async function checkScrolling(page, say) {
     'PageDown',
     'Shift+PageDown',
   ]) {
-    const from = await page.evaluate((down) => {
+    const down = chord.endsWith('Down');
+    await page.evaluate(scrollAfterPageFrames);
+    const from = await page.evaluate((toTop) => {
       const screen = document.getElementById('screen');
-      screen.scrollTop = down ? 0 : screen.scrollHeight;
+      screen.scrollTop = toTop ? 0 : screen.scrollHeight;
       return screen.scrollTop;
-    }, chord.endsWith('Down'));
+    }, down);
     await page.keyboard.press(chord);
-    await page.evaluate(frames, 1);
-    const moved = (await page.evaluate(scrollTop)) - from;
-    const by = chord.endsWith('Down') ? moved : -moved;
-    if (by < height / 2) say(`${chord} scrolls the screen by ${moved} px`);
+    await expect(
+      say,
+      () => page.evaluate(scrollAfterPageFrames),
+      `${chord} to scroll the screen ${down ? 'down' : 'up'} from ${from} ` +
+        `by half its ${height} px or more, the scroll`,
+      (top) => (down ? top - from : from - top) >= height / 2,
+    );
   }
   await page.keyboard.press('PageUp');
   await page.keyboard.type('4');
-  await page.evaluate(frames, 2);
-  if (!(await page.evaluate(atEnd))) {
-    say('a key typed does not bring the line being typed back into view');
-  }
+  await expect(
+    say,
+    () => page.evaluate(atEnd),
+    'a key typed after PageUp to bring the line being typed back into ' +
+      'view, the screen',
+    (screen) => screen.atEnd,
+  );
   await page.keyboard.press('Backspace');
   const focused = await page.evaluate(() => {
     const screen = document.getElementById('screen');
     screen.focus();
-    return document.activeElement === screen;
+    return document.activeElement.id;
   });
-  if (!focused) say('the screen cannot take the focus');
+  if (focused !== 'screen') {
+    say(`the screen cannot take the focus, which stays on "${focused}"`);
+  }
   const from = await page.evaluate(scrollTop);
   await page.keyboard.press('PageUp');
-  await page.evaluate(frames, 1);
-  if ((await page.evaluate(scrollTop)) >= from) {
-    say('PageUp does not scroll the screen that has the focus');
-  }
+  await expect(
+    say,
+    () => page.evaluate(scrollAfterPageFrames),
+    `PageUp, right after Backspace, to scroll the screen that has the ` +
+      `focus up from ${from}, and keep it there, the scroll`,
+    (top) => top < from,
+  );
   await page.focus('#keys');
   await page.evaluate((text) => {
     const keys = document.getElementById('keys');
@@ -176,13 +240,12 @@ async function checkScrolling(page, say) {
     keys.dispatchEvent(new InputEvent('input'));
   }, '4'.repeat(5000));
   await page.keyboard.press('Home');
-  await page.evaluate(frames, 2);
-  const shown = await page.evaluate(() => {
-    const screen = document.getElementById('screen').getBoundingClientRect();
-    const cursor = document.getElementById('cursor').getBoundingClientRect();
-    return cursor.top >= screen.top && cursor.bottom <= screen.bottom;
-  });
-  if (!shown) say('Home on a line longer than the screen hides the cursor');
+  await expect(
+    say,
+    () => page.evaluate(cursorInView),
+    'Home on a line longer than the screen to show the cursor',
+    shown,
+  );
   await page.keyboard.press('Control+u');
 }
 
@@ -193,12 +256,14 @@ async function checkCopy(page, say, how) {
     Clipboard.prototype.writeText.call(navigator.clipboard, ''),
   );
   await page.click('#copy');
-  await page.evaluate(frames, 1);
-  const copied = await clipboard(page);
-  const shown = await page.evaluate(shownText);
-  if (copied !== shown) {
-    say(`Copia, ${how}, copies\n${copied}\nwhere the page shows\n${shown}`);
-  }
+  const session = await page.evaluate(shownText);
+  await expect(
+    say,
+    () => clipboard(page),
+    `Copia, ${how}, to put in the clipboard what the page shows:\n` +
+      `${session}\n`,
+    (copied) => copied === session,
+  );
 }
 
 // Salva downloads the session's text.
@@ -235,13 +300,51 @@ async function checkEarlyLine(context, url, expected, say) {
   await page.keyboard.type(expected.line);
   await page.keyboard.press('Enter');
   await page.evaluate(() => window.pageTestStart());
-  await page.evaluate(untilIdle);
+  await idle(page);
   const shown = await page.evaluate(shownText);
   const answer = `${expected.line}\n${expected.answered}`;
   if (shown !== answer) {
     say(
       `a line typed before the program waits for it leaves the page ` +
         `showing\n${shown}\nwhere it should show\n${answer}`,
+    );
+  }
+  await page.close();
+}
+
+// PageUp typed after a key, before the frame that the key asked for has
+// come, as on a busy machine: that frame must not undo it. The page's frames
+// are held in this tab, and let come by the test.
+async function checkPageUpBeforeFrame(context, url, lines, say) {
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    const held = new Map();
+    let last = 0;
+    window.requestAnimationFrame = (callback) => {
+      last += 1;
+      held.set(last, callback);
+      return last;
+    };
+    window.cancelAnimationFrame = (id) => held.delete(id);
+    window.pageTestFrame = () => {
+      const callbacks = [...held.values()];
+      held.clear();
+      for (const callback of callbacks) callback(performance.now());
+      return document.getElementById('screen').scrollTop;
+    };
+  });
+  await page.goto(url);
+  await idle(page);
+  await typeLines(page, lines);
+  const end = await page.evaluate(() => window.pageTestFrame());
+  await page.keyboard.type('4');
+  await page.keyboard.press('PageUp');
+  const up = await page.evaluate(scrollTop);
+  const after = await page.evaluate(() => window.pageTestFrame());
+  if (up >= end || after !== up) {
+    say(
+      `PageUp typed after a key, before the frame that the key asked for, ` +
+        `took the screen from ${end} to ${up}, and that frame to ${after}`,
     );
   }
   await page.close();
@@ -274,24 +377,54 @@ async function checkPhone(browser, url, phone, rows, lines, say) {
   await page.click('#help-button');
   seen.text = await page.evaluate(() => document.body.innerText);
   const on = `on ${phone}`;
-  if (seen.rows > rows) say(`${on}, the header takes ${seen.rows} rows`);
+  // Aiuto, the one button seen only where there is no room, by its keys.
+  for (const [key, name] of [
+    [' ', 'Space'],
+    ['Enter', 'Enter'],
+  ]) {
+    const before = await page.evaluate(() => {
+      const help = document.getElementById('help-button');
+      help.focus();
+      return help.getAttribute('aria-expanded');
+    });
+    await page.keyboard.press(key);
+    const now = await page.evaluate(() =>
+      document.getElementById('help-button').getAttribute('aria-expanded'),
+    );
+    if (now === before) {
+      say(
+        `${on}, ${name} on Aiuto, which has the focus, leaves it ` +
+          `expanded ${now}`,
+      );
+    }
+  }
+  if (seen.rows > rows) {
+    say(`${on}, the header takes ${seen.rows} rows, where ${rows} should do`);
+  }
   if (seen.small > 0) say(`${on}, ${seen.small} buttons are under 44 px`);
   if (/Ctrl/.test(seen.text)) say(`${on}, the page speaks of keys like Ctrl`);
   if (!/Fine/.test(seen.text)) say(`${on}, no button ends the input`);
-  if (seen.hint !== 'send') say(`${on}, Enter's key says "${seen.hint}"`);
+  if (seen.hint !== 'send') {
+    say(`${on}, Enter's key says "${seen.hint}", not "send"`);
+  }
   const {width, height} = devices[phone].viewport;
   await page.setViewportSize({width, height: Math.round(height * 0.55)});
-  await page.evaluate(frames, 3);
-  const cursor = await page.evaluate(() => {
-    const box = document.getElementById('cursor').getBoundingClientRect();
-    return {top: box.top, bottom: box.bottom, seen: visualViewport.height};
-  });
-  if (cursor.top < 0 || cursor.bottom > cursor.seen) {
-    say(
-      `${on}, with the keyboard up the cursor line stands at ` +
-        `${cursor.top} to ${cursor.bottom}, out of the ${cursor.seen} px seen`,
-    );
-  }
+  await expect(
+    say,
+    () =>
+      page.evaluate(() => {
+        const box = document.getElementById('cursor').getBoundingClientRect();
+        const half = box.height / 2;
+        const seen = visualViewport.height;
+        return {
+          shown: box.top >= -half && box.bottom <= seen + half,
+          cursor: [box.top, box.bottom],
+          seen,
+        };
+      }),
+    `${on}, with the keyboard up, the cursor line in the px seen`,
+    shown,
+  );
   const violations = await audit(page);
   if (violations.length > 0) {
     say(`${on}, axe-core finds ${violations.join('; ')}`);
@@ -317,16 +450,6 @@ export async function chromiumChecks(url, file, lines, early) {
     for (const keys of ['Ctrl-U', 'PagSu', 'Ctrl-D']) {
       if (!words.includes(keys)) served(`the help does not speak of ${keys}`);
     }
-    const colours = await page.evaluate(() => [
-      getComputedStyle(
-        document.querySelector('#screen .typed') ??
-          document.getElementById('screen'),
-      ).color,
-      getComputedStyle(document.getElementById('screen')).color,
-    ]);
-    if (colours[0] === colours[1]) {
-      served(`typed text has the program's colour, ${colours[0]}`);
-    }
     await checkSelection(page, served);
     await checkScrolling(page, served);
     await checkCopy(page, served, "through the clipboard's API");
@@ -349,7 +472,7 @@ export async function chromiumChecks(url, file, lines, early) {
       navigator.clipboard.writeText = () => Promise.reject(new Error('no'));
     });
     await withoutApi.goto(url);
-    await withoutApi.evaluate(untilIdle);
+    await idle(withoutApi);
     await typeLines(withoutApi, lines.slice(0, 2));
     await checkCopy(withoutApi, served, "without the clipboard's API");
     await withoutApi.close();
@@ -360,6 +483,7 @@ export async function chromiumChecks(url, file, lines, early) {
     await onDisk.close();
 
     await checkEarlyLine(browser, url, early, served);
+    await checkPageUpBeforeFrame(browser, url, lines, served);
     for (const [phone, rows] of Object.entries(phones)) {
       await checkPhone(browser, url, phone, rows, lines, served);
     }

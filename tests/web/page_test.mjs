@@ -2,35 +2,55 @@
 // plain static server and from disk, typed key by key as a person types: each
 // session must show on the screen what the native program shows at a
 // terminal, where what is typed stands right after what the program wrote
-// before it read it; say to those who hear the page each answer once and
-// nothing else; save as text what it shows; and end with its exit status, no
-// cursor and no input taken. At each key the cursor must stand where the
-// caret is. The page must take the keys with no click first, refuse a script
-// from elsewhere and any inline script, meet no error, ask nothing of any
-// other site, and link to its licence and notices. What the engines cannot
-// do otherwise, or chromium alone lets a test see, chromium_checks.mjs tries
-// in chromium.
+// before it read it, set apart in a colour of its own; say to those who hear
+// the page each answer once and nothing else; save as text what it shows;
+// and end with its exit status, no cursor, no input taken and the focus on
+// Ricomincia. At each step the line must be what a terminal's line
+// discipline holds, the cursor must stand where the caret is, and a button
+// pressed, by a click or a key, must be pressed. The page must take the keys
+// with no click first, refuse a script from elsewhere, one beside it and any
+// inline script, meet no error, ask nothing of any other site, and link to
+// its licence and notices. What an engine does not let a test see is named,
+// with why (unseen). What the engines cannot do otherwise, or chromium alone
+// lets a test see, chromium_checks.mjs tries in chromium.
 // The native side: the program with a socket as its input, fed as the
-// page's keys send, and a file as its output; each time it waits for a read,
-// the output so far is what a terminal shows before the next line is typed.
+// page's keys send, and a file as its output; each time it waits for its
+// next line (state() tells it for certain), the output so far is what a
+// terminal shows before the next line is typed.
 // Usage: node page_test.mjs PAGE_DIR NATIVE_PROGRAM README
 import {spawn} from 'node:child_process';
-import {mkdtempSync, openSync, readFileSync, rmSync, statSync} from 'node:fs';
+import {
+  cpSync,
+  mkdtempSync,
+  openSync,
+  readFileSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {join, resolve} from 'node:path';
+import {join} from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import {chromiumChecks} from './chromium_checks.mjs';
-import {serve, shownText, untilIdle, waitFor} from './chromium.mjs';
+import {
+  difference,
+  idle,
+  kDeadlineSeconds,
+  serve,
+  shownText,
+  waitFor,
+} from './chromium.mjs';
 import {engines} from './engines.mjs';
 
 const [pageDir, native, readme] = process.argv.slice(2);
 
 // A session: what is typed, a step at a time. A string is typed key by key; a
 // key is pressed, or a chord of keys. paste(text) puts the text in at the
-// caret in one input, as a paste or a phone's keyboard does. A click on a
-// button changes nothing of the line: Restart clicks Ricomincia, and starts
-// what is compared anew; Copy clicks Copia, after which the keys go to the
-// line again.
+// caret in one input, as a paste or a phone's keyboard does. press(button,
+// how) presses one of the page's buttons by its id, with a click, or with
+// Space or Enter once it has the focus; after it, the keys go to the line
+// again. Fine ingresso ends the input as Ctrl-D does; Ricomincia starts what
+// is compared anew; Copia and Salva leave the line as it was.
 const key = (name) => ({key: name});
 const Enter = key('Enter');
 const Backspace = key('Backspace');
@@ -43,10 +63,15 @@ const Down = key('ArrowDown');
 const CtrlC = key('Control+c');
 const CtrlD = key('Control+d');
 const CtrlU = key('Control+u');
+const CtrlShiftD = key('Control+Shift+D');
+const CtrlShiftU = key('Control+Shift+U');
 const ShiftLeft = key('Shift+ArrowLeft');
 const paste = (text) => ({paste: text});
-const Restart = {click: '#restart'};
-const Copy = {click: '#copy'};
+const press = (button, how = 'click') => ({button, how});
+const Restart = press('restart');
+const Copy = press('copy');
+// More than the program takes in one read, on the page and at a terminal.
+const kLongLine = 64 * 1024;
 const lines = (...typed) => typed.flatMap((text) => [text, Enter]);
 
 const readmeLines = readFileSync(readme, 'utf8')
@@ -123,6 +148,47 @@ const sessions = {
     Down,
     Enter,
   ],
+  // A line longer than one read of the program.
+  long_line: [...lines('100'), paste(`${'9'.repeat(kLongLine)}\n`), '6', Enter],
+  // An empty line is sent, and not kept in the history.
+  empty_line: [...lines('100', '4', ''), Up, Enter, ...lines('6')],
+  // Ctrl with Shift, as without.
+  ctrl_shift_u: ['12', CtrlShiftU, ...lines('100', '4', '6')],
+  ctrl_shift_d: [
+    ...lines('100', '1'),
+    '5',
+    CtrlShiftD,
+    ...lines('0'),
+    CtrlShiftD,
+  ],
+  // Space and Enter on each button that has the focus press it, and type
+  // nothing; after the end, the focus is on Ricomincia.
+  buttons: [
+    ...lines('100', '1'),
+    '5',
+    press('end', ' '),
+    '0',
+    press('copy', ' '),
+    press('save', ' '),
+    Enter,
+    ...lines('2'),
+    '3',
+    press('end', 'Enter'),
+    press('copy', 'Enter'),
+    press('save', 'Enter'),
+    '0',
+    Enter,
+    ...lines('4'),
+    press('end', ' '),
+  ],
+  restart_keys: [
+    ...lines('100', '6'),
+    press('restart', ' '),
+    ...lines('200', '4'),
+    press('end', 'Enter'),
+    press('restart', 'Enter'),
+    ...lines('300', '6'),
+  ],
   // Lines that come in one input: each is sent whole, and answered.
   paste: [
     paste('100\n4\n'),
@@ -135,8 +201,33 @@ const sessions = {
   ],
 };
 
+// What an engine does not let a test see, in a session or a check, and why.
+const kBiDiButtons =
+  'its headless window never has the focus (document.hasFocus() is ' +
+  'false), and there Space and Enter reach a button that has the focus ' +
+  'without pressing it, on any page';
+const unseen = {
+  'firefox-esr': {
+    buttons: kBiDiButtons,
+    restart_keys: kBiDiButtons,
+    'a script beside the page, from disk':
+      'it applies no policy to a file beside a page opened from disk',
+  },
+  WebKitGTK: {
+    ctrl_shift_u:
+      "GTK's input method takes Ctrl+Shift+U, to type a character by its code",
+  },
+};
+const notSeen = [];
+// Whether the engine lets a test see what is named, noting it where not.
+function sees(engine, name) {
+  const why = unseen[engine]?.[name];
+  if (why !== undefined) notSeen.push(`${engine}, ${name}: ${why}`);
+  return why === undefined;
+}
+
 // The line being typed, as a terminal's line discipline keeps it: what the
-// steps do to it, and what they send.
+// steps do to it, and what they send; and line(), the line as it stands.
 function lineDiscipline() {
   let text = '';
   let caret = 0;
@@ -158,6 +249,13 @@ function lineDiscipline() {
     recalled = to;
     set(to === history.length ? draft : history[to]);
   };
+  // Ctrl-D: what is typed, or on an empty line the end of the input (null).
+  const endInput = () => {
+    if (text === '') return null;
+    const sent = text;
+    set('');
+    return sent;
+  };
   const enter = () => {
     const sent = text + '\n';
     if (text !== '') history.push(text);
@@ -175,6 +273,7 @@ function lineDiscipline() {
     [Up.key]: () => recall(-1),
     [Down.key]: () => recall(1),
     [CtrlU.key]: () => set(''),
+    [CtrlShiftU.key]: () => set(''),
     [CtrlC.key]: () => {},
     [Backspace.key]: () => {
       if (caret === 0) return;
@@ -182,8 +281,19 @@ function lineDiscipline() {
       caret -= 1;
     },
   };
+  const buttons = {
+    end: endInput,
+    restart: () => {
+      history.length = 0;
+      recalled = 0;
+      set('');
+      return '';
+    },
+    copy: () => '',
+    save: () => '',
+  };
   // What the step sends: '' for nothing, null for the end of the input.
-  return (step) => {
+  const take = (step) => {
     if (typeof step === 'string') {
       put(step);
       return '';
@@ -199,16 +309,12 @@ function lineDiscipline() {
       return sent;
     }
     if (step === Enter) return enter();
-    if (step.click !== undefined) return '';
-    if (step === CtrlD) {
-      if (text === '') return null;
-      const sent = text;
-      set('');
-      return sent;
-    }
+    if (step.button !== undefined) return buttons[step.button]();
+    if (step === CtrlD || step === CtrlShiftD) return endInput();
     moves[step.key]();
     return '';
   };
+  return {take, line: () => text};
 }
 
 // The native program at a "terminal": the transcript of what it writes and
@@ -231,40 +337,52 @@ async function nativeTranscript(steps) {
       return '';
     }
   };
-  const taken = () => Number(/rchar: (\d+)/.exec(proc('io'))?.[1]);
-  // Blocked in a call on descriptor 0, its input, which the program only
-  // reads: a write to its output file may block too, mid-answer.
-  const reading = () => /^\d+ 0x0 /.test(proc('syscall'));
-  let sent = 0;
+  // What it has read, of any file, and the call it sleeps in, if any: in
+  // that order, so that a call seen is one that came after what was read.
+  // Linux counts what a read took before the read returns, and shows a call
+  // only while the program sleeps in it, which a read that has taken
+  // something does not do: a read seen asleep after all that was sent was
+  // taken is one for more, and the program waits for its next line.
   let before = 0;
-  const waiting = () =>
-    status !== null || (reading() && taken() === before + sent);
+  let sent = 0;
+  const state = () => {
+    const read = Number(/rchar: (\d+)/.exec(proc('io'))?.[1]);
+    const call = proc('syscall').trim();
+    return {status, taken: read - before, sent, call};
+  };
+  // Asleep in a call on descriptor 0, its input, which the program only
+  // reads: a write to its output file may sleep too, mid-answer.
+  const reading = ({call}) => /^\d+ 0x0 /.test(call);
+  const waiting = (seen) =>
+    seen.status !== null || (seen.taken === seen.sent && reading(seen));
   let transcript = '';
   let written = '';
   const settle = async (what) => {
-    await waitFor(waiting, `${native} reading ${what}`);
+    await waitFor(state, `${native} to wait for a line after ${what}`, waiting);
     const all = readFileSync(outputFile, 'latin1');
     transcript += all.slice(written.length);
     written = all;
   };
-  // What the program read of files before its input.
-  await waitFor(reading, 'the first read');
-  before = taken();
-  await settle('its first line');
+  // What the program read of files before its input: read once it sleeps in
+  // its first read, where, nothing sent, it stays; what state() read before
+  // seeing it there may be older.
+  await waitFor(state, `${native} to read its input`, reading);
+  before = state().taken;
+  await settle('its start');
   const discipline = lineDiscipline();
   for (const step of steps) {
-    const text = discipline(step);
+    const text = discipline.take(step);
     if (text === null) break;
     if (text === '') continue;
     transcript += text;
     child.stdin.write(text);
     sent += Buffer.byteLength(text);
-    await settle(JSON.stringify(text));
+    await settle(JSON.stringify(text.slice(0, 200)));
   }
   const answered = written;
   child.stdin.end();
-  await waitFor(() => status !== null, `${native} to exit`);
-  await settle('nothing more');
+  await waitFor(state, `${native} to exit`, (seen) => seen.status !== null);
+  await settle('the end of its input');
   rmSync(work, {recursive: true});
   return {transcript, written, answered, status};
 }
@@ -272,15 +390,21 @@ async function nativeTranscript(steps) {
 // What each session shows at a terminal, from its last restart on.
 const expected = {};
 for (const [name, steps] of Object.entries(sessions)) {
-  expected[name] = await nativeTranscript(
-    steps.slice(steps.lastIndexOf(Restart) + 1),
-  );
+  const restarted = steps.findLastIndex((step) => step.button === 'restart');
+  expected[name] = await nativeTranscript(steps.slice(restarted + 1));
 }
+
+// The page's folder as it is made, with a script beside index.html, which
+// the page's policy must refuse as it refuses any other.
+const folder = mkdtempSync(join(tmpdir(), 'conto-page-folder-'));
+cpSync(pageDir, folder, {recursive: true});
+const beside = 'page_test_beside.js';
+writeFileSync(join(folder, beside), 'document.pageTestScriptRan = true;\n');
 
 // Where the page is opened from: its folder's URL, which everything it asks
 // for must be under, and its own.
-const server = await serve(pageDir);
-const onDisk = pathToFileURL(resolve(pageDir)).href + '/';
+const server = await serve(folder);
+const onDisk = pathToFileURL(folder).href + '/';
 const places = [
   {
     from: 'from a server',
@@ -290,19 +414,37 @@ const places = [
   {from: 'from disk', folder: onDisk, page: `${onDisk}index.html`},
 ];
 
-// A script from elsewhere, and one inline, which the page's policy must
-// refuse: what each does, for evaluate().
+// A script from elsewhere, one beside the page and one inline, which the
+// page's policy must refuse.
 const elsewhere = 'http://127.0.0.1:9/script.js';
-const refusal = (script) =>
+// What became of a script element of the source, for evaluate(): whether it
+// ran, loaded or failed, and what the page's policy reported it refused, if
+// anything, waited for till the deadline (in seconds) where it failed.
+const tryScript = ([source, deadline]) =>
   new Promise((resolve) => {
+    let refused = null;
+    let outcome = null;
+    const done = () =>
+      resolve({ran: document.pageTestScriptRan === true, outcome, refused});
     document.addEventListener(
       'securitypolicyviolation',
-      (event) => resolve(event.blockedURI),
+      (event) => {
+        refused = event.blockedURI;
+        if (outcome !== null) done();
+      },
       {once: true},
     );
     const element = document.createElement('script');
-    element.src = script;
-    element.onerror = () => setTimeout(() => resolve('nothing'), 100);
+    element.src = source;
+    element.onload = () => {
+      outcome = 'loaded';
+      done();
+    };
+    element.onerror = () => {
+      outcome = 'failed';
+      if (refused !== null) done();
+      else setTimeout(done, deadline * 1000);
+    };
     document.head.append(element);
   });
 const inlineRuns = () => {
@@ -316,7 +458,7 @@ const inlineRuns = () => {
 // What the page says to those who hear it, for evaluate(): what its live
 // regions hold, or come to hold, but for its status line, which is the
 // page's own words; anew from each restart. The line being typed must stand
-// in none of them.
+// in none of them. And how often each button was pressed.
 const listen = () => {
   const regions = [
     ...document.querySelectorAll(
@@ -344,6 +486,15 @@ const listen = () => {
     },
     {capture: true},
   );
+  document.pageTestPressed = {};
+  document.addEventListener(
+    'click',
+    (event) => {
+      const id = event.target.closest('button')?.id;
+      document.pageTestPressed[id] = (document.pageTestPressed[id] ?? 0) + 1;
+    },
+    {capture: true},
+  );
   document.pageTestHeard = () => {
     const line = document.getElementById('line');
     const inside = regions.filter((region) => region.contains(line));
@@ -353,11 +504,17 @@ const listen = () => {
 const heard = () => document.pageTestHeard();
 
 // Where the drawn cursor stands, if not where the caret is, in the line as
-// drawn: on the character after the caret, or past the last; for
-// evaluate().
-const cursorMisplaced = () => {
+// drawn: on the character after the caret, or past the last. Within half a
+// character each way, which a person sees as on that character: the screen
+// lays its lines out at fractions of a pixel, which a browser may round.
+// For evaluate(), with the line that a terminal holds, which the page's must
+// be.
+const cursorMisplaced = (expected) => {
   const keys = document.getElementById('keys');
   const line = document.getElementById('line');
+  if (keys.value !== expected) {
+    return `the line holds "${keys.value}" where a terminal's holds "${expected}"`;
+  }
   if (keys.disabled) return null;
   const {value, selectionStart: caret} = keys;
   if (line.textContent !== value) {
@@ -378,10 +535,13 @@ const cursorMisplaced = () => {
   const character = range.getBoundingClientRect();
   const x = caret < value.length ? character.left : character.right;
   const box = document.getElementById('cursor').getBoundingClientRect();
-  return Math.abs(box.left - x) <= 1 && Math.abs(box.top - character.top) <= 2
+  return Math.abs(box.left - x) <= character.width / 2 &&
+    Math.abs(box.top - character.top) <= character.height / 2
     ? null
     : `the cursor is drawn at ${box.left}, ${box.top} in "${value}", whose ` +
-        `caret, after "${value.slice(0, caret)}", is at ${x}, ${character.top}`;
+        `caret, after "${value.slice(0, caret)}", is at ${x}, ` +
+        `${character.top}, with characters ${character.width} by ` +
+        `${character.height} px`;
 };
 
 // Where the program has ended, what the page still offers that it must not:
@@ -401,31 +561,60 @@ const stillOpen = () => {
   if (!document.getElementById('status').textContent.includes('Ricomincia')) {
     open.push('the status does not say to start again with Ricomincia');
   }
+  const focused = document.activeElement;
+  if (focused.id !== 'restart') {
+    open.push(
+      `the focus is on ${focused.tagName.toLowerCase()}` +
+        `${focused.id ? `#${focused.id}` : ''}, not on Ricomincia`,
+    );
+  }
   return open;
 };
 
-// Salva's download, for evaluate(): the name that the page gives it and the
-// text that it holds, caught where the page makes them, and the download
-// itself left out, which only chromium's test can see (chromium_checks.mjs).
-const saving = () =>
-  new Promise((resolve, reject) => {
-    const createObjectURL = URL.createObjectURL;
-    const click = HTMLAnchorElement.prototype.click;
-    let text = null;
-    URL.createObjectURL = (blob) => {
-      text = blob.text();
-      return createObjectURL.call(URL, blob);
-    };
-    HTMLAnchorElement.prototype.click = function () {
-      URL.createObjectURL = createObjectURL;
-      HTMLAnchorElement.prototype.click = click;
-      if (text === null || !this.href.startsWith('blob:')) {
-        reject(new Error(`Salva follows ${this.href}, not its text`));
-      }
-      text.then((saved) => resolve({name: this.download, saved}), reject);
-    };
-    document.getElementById('save').click();
-  });
+// Whether an echo of a line sent, not the line being typed, stands apart
+// from what the program wrote: what is wrong, or null. For evaluate().
+const echoMisdrawn = () => {
+  const screen = document.getElementById('screen');
+  const echo = [...screen.querySelectorAll('.typed')].find(
+    (typed) => !typed.contains(document.getElementById('line')),
+  );
+  if (echo === undefined) return 'no line sent is drawn as typed';
+  const [typed, written] = [echo, screen].map(
+    (element) => getComputedStyle(element).color,
+  );
+  return typed === written
+    ? `the echo of "${echo.textContent.trim()}" has the program's colour, ` +
+        `${written}, where what is typed has its own`
+    : null;
+};
+
+// Salva's downloads, for evaluate(): for each, the name that the page gives
+// it and the text that it holds, caught where the page makes them, and the
+// download itself left out, which only chromium's test can see
+// (chromium_checks.mjs).
+const catchSaves = () => {
+  const createObjectURL = URL.createObjectURL;
+  const texts = new Map();
+  URL.createObjectURL = (blob) => {
+    const url = createObjectURL.call(URL, blob);
+    texts.set(url, blob.text());
+    return url;
+  };
+  document.pageTestSaves = [];
+  HTMLAnchorElement.prototype.click = function () {
+    const name = this.download;
+    document.pageTestSaves.push(
+      texts.has(this.href)
+        ? texts.get(this.href).then((saved) => ({name, saved}))
+        : Promise.resolve({name, saved: `a link to ${this.href}`}),
+    );
+  };
+};
+// Salva pressed: what it saves.
+const saving = () => {
+  document.getElementById('save').click();
+  return document.pageTestSaves.at(-1);
+};
 
 const problems = [];
 let failures = 0;
@@ -443,16 +632,27 @@ async function closeTab(tab, place, where, refused = () => false) {
   }
 }
 
-// The page's policy refuses a script from elsewhere and one inline, each of
-// which the browser reports as an error.
+// The page's policy refuses a script from elsewhere, one beside the page
+// and one inline, each of which the browser reports as an error.
 async function checkPolicy(browser, place, where) {
   const tab = await browser.open(place.page);
   try {
-    await tab.evaluate(untilIdle);
-    if ((await tab.evaluate(refusal, elsewhere)) !== elsewhere) {
-      problems.push(
-        `${where}: the page's policy lets a script from elsewhere in`,
-      );
+    await idle(tab);
+    const tried = {
+      'from elsewhere': [elsewhere, (refused) => refused === elsewhere],
+      'beside the page': [beside, (refused) => refused !== null],
+    };
+    for (const [from, [source, refuses]] of Object.entries(tried)) {
+      if (!sees(browser.name, `a script ${from}, ${place.from}`)) continue;
+      const seen = await tab.evaluate(tryScript, [source, kDeadlineSeconds]);
+      if (seen.ran || !refuses(seen.refused)) {
+        problems.push(
+          `${where}: the page's policy must refuse a script ${from}, ` +
+            `${source}, but the script ${seen.outcome}` +
+            `${seen.ran ? ' and ran' : ''}, and the policy reported ` +
+            `${seen.refused === null ? 'nothing' : seen.refused}`,
+        );
+      }
     }
     if (await tab.evaluate(inlineRuns)) {
       problems.push(`${where}: the page's policy lets an inline script run`);
@@ -464,6 +664,7 @@ async function checkPolicy(browser, place, where) {
       where,
       (error) =>
         error.includes(elsewhere) ||
+        error.includes(beside) ||
         /inline|Content.Security.Policy/i.test(error),
     );
   }
@@ -473,8 +674,14 @@ async function checkPolicy(browser, place, where) {
 async function take(tab, step) {
   if (typeof step === 'string') {
     await tab.type(step);
-  } else if (step.click !== undefined) {
-    await tab.click(step.click);
+  } else if (step.how === 'click') {
+    await tab.click(`#${step.button}`);
+  } else if (step.button !== undefined) {
+    await tab.evaluate(
+      (id) => document.getElementById(id).focus(),
+      step.button,
+    );
+    await tab.press(step.how);
   } else if (step.paste !== undefined) {
     await tab.evaluate((text) => {
       const keys = document.getElementById('keys');
@@ -490,28 +697,56 @@ async function take(tab, step) {
   } else {
     await tab.press(step.key);
   }
-  await tab.evaluate(untilIdle);
+  await idle(tab);
 }
+
+// A step, as a message names it.
+const named = (step) =>
+  typeof step === 'string'
+    ? `"${step}"`
+    : step.button !== undefined
+      ? `${{click: 'a click', ' ': 'Space'}[step.how] ?? step.how} on #${step.button}`
+      : step.paste !== undefined
+        ? `a paste of ${step.paste.length} characters`
+        : step.key;
 
 // What the page shows, says and saves after the steps, and how it ends.
 async function runPage(browser, place, where, steps) {
   const tab = await browser.open(place.page);
   try {
-    await tab.evaluate(untilIdle);
-    if ((await tab.evaluate(() => document.activeElement.id)) !== 'keys') {
-      problems.push(`${where}: the keys do not go to the terminal at once`);
+    await idle(tab);
+    const focused = await tab.evaluate(() => document.activeElement.id);
+    if (focused !== 'keys') {
+      problems.push(
+        `${where}: the keys do not go to the terminal at once, but to ` +
+          `"${focused}"`,
+      );
     }
     await tab.evaluate(listen);
+    await tab.evaluate(catchSaves);
+    const discipline = lineDiscipline();
+    const pressed = {};
     let misplaced = null;
     for (const step of steps) {
       await take(tab, step);
-      if (misplaced !== null) continue;
-      const cursor = await tab.evaluate(cursorMisplaced);
-      if (cursor !== null) {
-        misplaced = `after ${JSON.stringify(step)}, ${cursor}`;
+      discipline.take(step);
+      if (step.button !== undefined) {
+        pressed[step.button] = (pressed[step.button] ?? 0) + 1;
+        const seen = await tab.evaluate(() => document.pageTestPressed);
+        if ((seen[step.button] ?? 0) !== pressed[step.button]) {
+          problems.push(
+            `${where}: ${named(step)} does not press it: pressed ` +
+              `${seen[step.button] ?? 0} times of ${pressed[step.button]}`,
+          );
+        }
       }
+      if (misplaced !== null) continue;
+      const cursor = await tab.evaluate(cursorMisplaced, discipline.line());
+      if (cursor !== null) misplaced = `after ${named(step)}, ${cursor}`;
     }
     if (misplaced !== null) problems.push(`${where}: ${misplaced}`);
+    const echo = await tab.evaluate(echoMisdrawn);
+    if (echo !== null) problems.push(`${where}: ${echo}`);
     const status = await tab.evaluate(
       () => document.getElementById('status').textContent,
     );
@@ -558,6 +793,7 @@ async function runPlace(browser, place) {
   await checkLinks(browser, place, where);
   await checkPolicy(browser, place, where);
   for (const [name, steps] of Object.entries(sessions)) {
+    if (!sees(browser.name, name)) continue;
     let shown;
     try {
       shown = await runPage(browser, place, `${where}, ${name}`, steps);
@@ -570,9 +806,9 @@ async function runPlace(browser, place) {
     if (shown.transcript !== expected[name].transcript) {
       failures += 1;
       console.log(
-        `${where}, ${name}: the page shows\n${shown.transcript}\n` +
-          `where the program at a terminal shows\n` +
-          expected[name].transcript,
+        `${where}, ${name}: the page's screen, where it parts from the ` +
+          `program's at a terminal, ` +
+          difference(shown.transcript, expected[name].transcript),
       );
     } else if (!status || Number(status[1]) !== expected[name].status) {
       failures += 1;
@@ -589,9 +825,9 @@ async function runPlace(browser, place) {
       );
     } else if (shown.heard !== expected[name].written) {
       problems.push(
-        `${where}, ${name}: the page says to those who hear it\n` +
-          `${shown.heard}\nwhere the program wrote\n` +
-          expected[name].written,
+        `${where}, ${name}: what the page says to those who hear it, ` +
+          `where it parts from what the program wrote, ` +
+          difference(shown.heard, expected[name].written),
       );
     }
     for (const open of shown.open) {
@@ -599,9 +835,9 @@ async function runPlace(browser, place) {
     }
     if (!shown.name.endsWith('.txt') || shown.saved !== shown.transcript) {
       problems.push(
-        `${where}, ${name}: Salva gives ${shown.name}, which ` +
-          `holds\n${shown.saved}\nwhere the page shows\n` +
-          shown.transcript,
+        `${where}, ${name}: Salva gives ${shown.name}, whose text, where ` +
+          'it parts from what the page shows, ' +
+          difference(shown.saved, shown.transcript),
       );
     }
   }
@@ -632,6 +868,8 @@ const {problems: found, audited} = await chromiumChecks(
 );
 problems.push(...found);
 server.close();
+rmSync(folder, {recursive: true});
+for (const note of new Set(notSeen)) console.log(`not seen in ${note}`);
 for (const problem of problems) console.log(problem);
 if (failures > 0 || problems.length > 0) process.exit(1);
 console.log(

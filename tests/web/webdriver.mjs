@@ -146,27 +146,33 @@ export async function launchFirefox() {
   );
   const said = listen(firefox.child.stderr);
   const address = /WebDriver BiDi listening on (ws:\S+)/;
-  await waitFor(() => address.test(said()), "firefox-esr's WebDriver BiDi");
+  await waitFor(
+    said,
+    'firefox-esr to say where its WebDriver BiDi listens',
+    (text) => address.test(text),
+  );
   const socket = new WebSocket(`${address.exec(said())[1]}/session`);
   await new Promise((resolve, reject) => {
     socket.once('open', resolve);
     socket.once('error', reject);
   });
   const pending = new Map();
-  let errors = [];
-  // When the tab opened: an error of the page before, which Firefox may
-  // report after, is not the new page's.
-  let opened = 0;
+  // The errors reported, each with the realm, one a page loaded, where it
+  // came about: an error of the page before, which Firefox may report
+  // after the next has loaded, is not the new page's.
+  const errors = [];
   let requests = [];
   socket.on('message', (data) => {
     const message = JSON.parse(data);
     if (message.type === 'event') {
       if (
         message.method === 'log.entryAdded' &&
-        message.params.level === 'error' &&
-        message.params.timestamp >= opened
+        message.params.level === 'error'
       ) {
-        errors.push(message.params.text);
+        errors.push({
+          realm: message.params.source.realm,
+          text: message.params.text,
+        });
       } else if (message.method === 'network.beforeRequestSent') {
         requests.push(message.params.request.url);
       }
@@ -214,11 +220,20 @@ export async function launchFirefox() {
     name: 'firefox-esr',
     version: capabilities.browserVersion,
     open: async (url) => {
-      opened = Date.now();
-      errors = [];
       requests = [];
       await send('browsingContext.navigate', {context, url, wait: 'complete'});
-      return {...tab(protocol), close: async () => ({errors, requests})};
+      const {
+        realms: [{realm}],
+      } = await send('script.getRealms', {context, type: 'window'});
+      return {
+        ...tab(protocol),
+        close: async () => ({
+          errors: errors
+            .filter((error) => error.realm === realm)
+            .map((error) => error.text),
+          requests,
+        }),
+      };
     },
     close: async () => {
       await send('session.end', {});
@@ -269,7 +284,9 @@ export async function launchWebKit() {
     {stdio: ['ignore', 'pipe', 'ignore']},
   );
   const displayNumber = listen(display.child.stdout);
-  await waitFor(() => displayNumber().endsWith('\n'), 'Xvfb');
+  await waitFor(displayNumber, 'Xvfb to say its display', (text) =>
+    text.endsWith('\n'),
+  );
   const port = await freePort();
   const driver = start('WebKitWebDriver', [`--port=${port}`], {
     stdio: 'ignore',
@@ -291,10 +308,11 @@ export async function launchWebKit() {
   await waitFor(
     () =>
       send('GET', '/status').then(
-        ({ready}) => ready,
-        () => sleep(10),
+        (status) => status,
+        (error) => sleep(10).then(() => error.message),
       ),
-    'WebKitWebDriver',
+    'WebKitWebDriver to say it is ready',
+    (status) => status.ready === true,
   );
   const {sessionId, capabilities} = await send('POST', '/session', {
     capabilities: {},
