@@ -10,18 +10,15 @@
 // other site, and link to its licence and notices. What the engines cannot
 // do otherwise, or chromium alone lets a test see, chromium_checks.mjs tries
 // in chromium.
-// The native side: the program with a socket as its input, fed as the
-// page's keys send, and a file as its output; each time it waits for a read,
-// the output so far is what a terminal shows before the next line is typed.
+// The native side: the program fed what the page's keys send (native.mjs).
 // Usage: node page_test.mjs PAGE_DIR NATIVE_PROGRAM README
-import {spawn} from 'node:child_process';
-import {mkdtempSync, openSync, readFileSync, rmSync, statSync} from 'node:fs';
-import {tmpdir} from 'node:os';
-import {join, resolve} from 'node:path';
+import {readFileSync, statSync} from 'node:fs';
+import {resolve} from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import {chromiumChecks} from './chromium_checks.mjs';
-import {serve, shownText, untilIdle, waitFor} from './chromium.mjs';
+import {serve, shownText, untilIdle} from './chromium.mjs';
 import {engines} from './engines.mjs';
+import {nativeAnswers} from './native.mjs';
 
 const [pageDir, native, readme] = process.argv.slice(2);
 
@@ -211,62 +208,29 @@ function lineDiscipline() {
   };
 }
 
-// The native program at a "terminal": the transcript of what it writes and
-// what is typed, in the order a terminal shows them; what it writes alone,
-// all of it and what it wrote before its input ended; and its exit status.
+// The native program at a "terminal" (native.mjs): the transcript of what it
+// writes and what is typed, in the order a terminal shows them; what it
+// writes alone, all of it and what it wrote before its input ended; and its
+// exit status.
 async function nativeTranscript(steps) {
-  const work = mkdtempSync(join(tmpdir(), 'conto-page-'));
-  const outputFile = join(work, 'output');
-  const output = openSync(outputFile, 'w');
-  const child = spawn(native, [], {stdio: ['pipe', output, output]});
-  let status = null;
-  child.on('exit', (code) => {
-    status = code;
-  });
-  // Its state, as Linux shows it; nothing once it has ended.
-  const proc = (name) => {
-    try {
-      return readFileSync(`/proc/${child.pid}/${name}`, 'utf8');
-    } catch {
-      return '';
-    }
-  };
-  const taken = () => Number(/rchar: (\d+)/.exec(proc('io'))?.[1]);
-  // Blocked in a call on descriptor 0, its input, which the program only
-  // reads: a write to its output file may block too, mid-answer.
-  const reading = () => /^\d+ 0x0 /.test(proc('syscall'));
-  let sent = 0;
-  let before = 0;
-  const waiting = () =>
-    status !== null || (reading() && taken() === before + sent);
-  let transcript = '';
-  let written = '';
-  const settle = async (what) => {
-    await waitFor(waiting, `${native} reading ${what}`);
-    const all = readFileSync(outputFile, 'latin1');
-    transcript += all.slice(written.length);
-    written = all;
-  };
-  // What the program read of files before its input.
-  await waitFor(reading, 'the first read');
-  before = taken();
-  await settle('its first line');
   const discipline = lineDiscipline();
+  const sent = [];
   for (const step of steps) {
     const text = discipline(step);
     if (text === null) break;
-    if (text === '') continue;
-    transcript += text;
-    child.stdin.write(text);
-    sent += Buffer.byteLength(text);
-    await settle(JSON.stringify(text));
+    if (text !== '') sent.push(text);
   }
-  const answered = written;
-  child.stdin.end();
-  await waitFor(() => status !== null, `${native} to exit`);
-  await settle('nothing more');
-  rmSync(work, {recursive: true});
-  return {transcript, written, answered, status};
+  const {answers, after, status} = await nativeAnswers(native, sent);
+  const answered = answers.join('');
+  return {
+    transcript:
+      answers[0] +
+      sent.map((text, index) => text + answers[index + 1]).join('') +
+      after,
+    written: answered + after,
+    answered,
+    status,
+  };
 }
 
 // What each session shows at a terminal, from its last restart on.
