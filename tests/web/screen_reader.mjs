@@ -63,22 +63,53 @@ function liveSpeech(log) {
   return heard;
 }
 
-// What was heard, against what the program wrote: the answers, from the
-// page's log of answers (each utterance of which Orca starts with the log's
-// label), the first, which Orca may speak or not as the page loads, and the
-// lines typed; the exit status, which the status line says at the end of the
-// run. The faults found, each in a sentence.
-export function judge(heard, label, {first, answers, typed, status}) {
+// Whether Orca has no message of a live region left to speak: it speaks
+// one of those it queued at a time, and throws the rest away at a key.
+function spokenAll(log) {
+  const counts = [...log.matchAll(/LIVE REGIONS: messages in queue: (\d+)/g)];
+  const last = counts.at(-1);
+  return (
+    last !== undefined &&
+    last[1] === '0' &&
+    last.index > log.lastIndexOf('WEB: Event to be handled as live region')
+  );
+}
+
+// What Orca spoke from the page's log of answers, which it starts with the
+// log's label, without it.
+const fromLog = (heard, label) =>
+  heard
+    .filter((said) => said.startsWith(`${label} `))
+    .map((said) => spoken(said.slice(label.length)));
+
+// What was heard, against what the program wrote to the first lines typed:
+// the answers, from the page's log of answers; the first prompt, which Orca
+// may speak or not as the page loads; the lines typed; the exit status,
+// which the status line says at the end of the run. The faults found, each
+// in a sentence.
+function judge(heard, label, {first, answers, typed, status}, lines) {
   const faults = [];
-  const prefix = `${label} `;
-  const fromLog = heard
-    .filter((said) => said.startsWith(prefix))
-    .map((said) => said.slice(prefix.length));
-  const others = heard.filter((said) => !said.startsWith(prefix));
-  const expected = answers.map(spoken).filter((text) => text !== '');
-  const got = fromLog.map(spoken);
-  if (got[0] === spoken(first) && expected[0] !== got[0]) got.shift();
+  const others = heard.filter((said) => !said.startsWith(`${label} `));
+  const expected = answers
+    .slice(0, lines)
+    .map(spoken)
+    .filter((text) => text !== '');
+  const got = fromLog(heard, label);
   const count = (list, text) => list.filter((item) => item === text).length;
+  // The first prompt, which Orca speaks or not as the page loads, at most
+  // once, before the answers.
+  const prompt = spoken(first);
+  let prompts = 0;
+  while (got[0] === prompt && expected[0] !== prompt) {
+    got.shift();
+    prompts += 1;
+  }
+  if (prompts > 1) {
+    faults.push(
+      `"${prompt}", which the program wrote once, was spoken whole ` +
+        `${prompts} times`,
+    );
+  }
   for (const text of new Set(expected)) {
     const times = count(got, text);
     const written = count(expected, text);
@@ -89,20 +120,31 @@ export function judge(heard, label, {first, answers, typed, status}) {
       );
     }
   }
-  for (const text of new Set([...got, ...others.map(spoken)])) {
-    if (typed.includes(text)) {
-      faults.push(`the line typed "${text}" was spoken again as output`);
-    } else if (!expected.includes(text) && got.includes(text)) {
-      faults.push(`"${text}" was spoken, which the program never wrote`);
-    }
+  // Anything else spoken of the live regions but the end of the run.
+  const ending = others.findLast((said) => /stato \d+/.test(said));
+  const more = [...got, ...others.filter((said) => said !== ending)]
+    .map(spoken)
+    .filter((text) => !expected.includes(text));
+  for (const text of new Set(more)) {
+    const line = typed.find(
+      (line) =>
+        line.includes(text) ||
+        (text.startsWith(`${line} `) &&
+          expected.includes(text.slice(line.length + 1))),
+    );
+    faults.push(
+      line === undefined
+        ? `"${text}" was spoken, which the program never wrote`
+        : `the line typed "${line}" was spoken again as output, in "${text}"`,
+    );
   }
   if (faults.length === 0 && got.join('\n') !== expected.join('\n')) {
     faults.push('the answers were spoken out of their order');
   }
-  const ending = others.findLast((said) => /stato \d+/.test(said));
-  if (ending === undefined) {
+  // The end of the run, once all the lines are typed.
+  if (lines === typed.length && ending === undefined) {
     faults.push('the end of the run was not spoken');
-  } else if (!ending.includes(`stato ${status}`)) {
+  } else if (lines === typed.length && !ending.includes(`stato ${status}`)) {
     faults.push(
       `the end of the run was spoken as "${ending}", where the program ` +
         `ended with status ${status}`,
@@ -180,32 +222,33 @@ function quiet(ms, what) {
 // not speak within the deadline, it gives up, and says what it waited for.
 async function typeSession() {
   const xdotool = (...args) => execFileSync('xdotool', args, {env});
-  const fromLog = (all) =>
-    liveSpeech(all)
-      .filter((said) => said.startsWith(`${label} `))
-      .map((said) => spoken(said.slice(label.length)));
   for (const [index, text] of typedLines.entries()) {
     xdotool('type', '--delay', '50', text);
     xdotool('key', 'Return');
+    linesTyped += 1;
     const answer = spoken(expected.answers[index]);
     if (answer === '') continue;
     const times = expected.answers
       .slice(0, index + 1)
       .filter((before) => spoken(before) === answer).length;
     await orcaUntil(
-      (all) => fromLog(all).filter((said) => said === answer).length >= times,
+      (all) =>
+        fromLog(liveSpeech(all), label).filter((said) => said === answer)
+          .length >= times && spokenAll(all),
       30,
       `Orca to speak the answer to "${text}"`,
     );
   }
   await orcaUntil(
-    (all) => liveSpeech(all).some((said) => /stato \d+/.test(said)),
+    (all) =>
+      liveSpeech(all).some((said) => /stato \d+/.test(said)) && spokenAll(all),
     30,
     'Orca to speak the end of the run',
   );
 }
 
 const faults = [];
+let linesTyped = 0;
 let browser = '';
 try {
   // Orca speaks, through speech-dispatcher, once it has started.
@@ -246,7 +289,7 @@ await bus.stop();
 await display.stop();
 
 const heard = liveSpeech(log());
-faults.push(...judge(heard, label, expected));
+faults.push(...judge(heard, label, expected, linesTyped));
 const version = (command) =>
   execFileSync(command, ['--version'], {encoding: 'utf8'}).trim();
 if (faults.length > 0) {

@@ -13,7 +13,8 @@ import {join} from 'node:path';
 import WebSocket from 'ws';
 import {sleep, waitFor} from './chromium.mjs';
 
-// A child process that ends with this one.
+// A child process that ends with this one. stop() asks it to end, and ends
+// it where it has not within ten seconds (Orca may hang as it quits).
 export function start(command, args, options) {
   const child = spawn(command, args, options);
   const end = () => child.kill();
@@ -24,7 +25,9 @@ export function start(command, args, options) {
     stop: async () => {
       process.off('exit', end);
       child.kill();
+      const hung = setTimeout(() => child.kill('SIGKILL'), 10000);
       await exited;
+      clearTimeout(hung);
     },
   };
 }
