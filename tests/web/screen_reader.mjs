@@ -167,6 +167,7 @@ const expected = {
   status,
 };
 
+// Orca's own words in English, whatever this machine's locale.
 const display = await startDisplay();
 const env = {...process.env, DISPLAY: display.name, LC_ALL: 'C.UTF-8'};
 const bus = start(
