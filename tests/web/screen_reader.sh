@@ -2,17 +2,28 @@
 # Orca reads the page in firefox-esr while a session is typed
 # (screen_reader.mjs). Orca, speech-dispatcher and the sound get a home of
 # their own, and the run a D-Bus session of its own. Orca refuses to start
-# where this user runs another Orca, so runs wait for each other, on a lock.
-# The work folder stays where the check fails, with Orca's log.
+# where this user runs another Orca, anywhere on the machine, so runs wait
+# for each other, on a lock in /tmp whatever TMPDIR says, and then for any
+# other Orca of this user to end. The work folder stays where the check
+# fails, with Orca's log.
 # Usage: tests/web/screen_reader.sh PAGE_DIR NATIVE_PROGRAM
 set -euo pipefail
 here=$(dirname "$0")
-lock=${TMPDIR:-/tmp}/conto-screen-reader-$(id -u).lock
+lock=/tmp/conto-screen-reader-$(id -u).lock
 exec {held}>>"$lock"
 flock --wait 900 "$held" || {
   echo "screen reader: $lock has been held for 15 minutes by another run"
   exit 1
 }
+since=$SECONDS
+while others=$(pgrep -u "$(id -u)" -x orca); do
+  if ((SECONDS - since >= 300)); then
+    echo "screen reader: another Orca of this user (pid ${others//$'\n'/ })" \
+      "has run for 5 minutes, and Orca runs once a user"
+    exit 1
+  fi
+  sleep 1
+done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/conto-screen-reader-XXXXXX")
 export HOME=$work/home
