@@ -10,7 +10,7 @@
 // sound a home of their own, and a D-Bus session.
 // Usage: node screen_reader.mjs PAGE_DIR NATIVE_PROGRAM WORK_DIR
 import {execFileSync} from 'node:child_process';
-import {existsSync, readFileSync, statSync} from 'node:fs';
+import {existsSync, readFileSync, rmSync, statSync} from 'node:fs';
 import {join, resolve} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {sleep} from './chromium.mjs';
@@ -250,11 +250,12 @@ async function typeSession() {
 
 const faults = [];
 let linesTyped = 0;
-let browser = '';
+let browser = null;
+let profile = null;
 try {
   // Orca speaks, through speech-dispatcher, once it has started.
   await orcaUntil((all) => all.includes('SPEECH OUTPUT:'), 60, 'Orca to speak');
-  const profile = firefoxProfile({
+  profile = firefoxProfile({
     'accessibility.force_disabled': -1,
     'browser.shell.checkDefaultBrowser': false,
     'browser.aboutwelcome.enabled': false,
@@ -284,7 +285,8 @@ try {
 } catch (error) {
   faults.push(error.message);
 }
-if (browser !== '') await browser.stop();
+await browser?.stop();
+if (profile !== null) rmSync(profile, {recursive: true});
 await orca.stop();
 await bus.stop();
 await display.stop();
