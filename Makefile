@@ -149,11 +149,13 @@ web:
 
 # The page in chromium, firefox-esr and WebKitGTK, from a server and from
 # disk, against the program at a terminal; driven by the npm packages that
-# tests/web/package-lock.json pins.
+# tests/web/package-lock.json pins. Then Orca reads it in firefox-esr, one
+# Orca on the machine at a time (tests/web/screen_reader.sh).
 web-test: web tests/web/node_modules/.package-lock.json
 	@$(call configure,default,$(BUILD))
 	@$(call compile,$(BUILD),conto)
 	@node tests/web/page_test.mjs "$(WEB)" "$(BUILD)/conto" README.md
+	@bash tests/web/screen_reader.sh "$(WEB)" "$(BUILD)/conto"
 
 tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
 	@npm ci --prefix tests/web --no-audit --no-fund --silent

@@ -13,16 +13,11 @@
 // its licence and notices. What an engine does not let a test see is named,
 // with why (unseen). What the engines cannot do otherwise, or chromium alone
 // lets a test see, chromium_checks.mjs tries in chromium.
-// The native side: the program with a socket as its input, fed as the
-// page's keys send, and a file as its output; each time it waits for its
-// next line (state() tells it for certain), the output so far is what a
-// terminal shows before the next line is typed.
+// The native side: the program fed what the page's keys send (native.mjs).
 // Usage: node page_test.mjs PAGE_DIR NATIVE_PROGRAM README
-import {spawn} from 'node:child_process';
 import {
   cpSync,
   mkdtempSync,
-  openSync,
   readFileSync,
   rmSync,
   statSync,
@@ -38,9 +33,9 @@ import {
   kDeadlineSeconds,
   serve,
   shownText,
-  waitFor,
 } from './chromium.mjs';
 import {engines} from './engines.mjs';
+import {nativeAnswers} from './native.mjs';
 
 const [pageDir, native, readme] = process.argv.slice(2);
 
@@ -317,74 +312,29 @@ function lineDiscipline() {
   return {take, line: () => text};
 }
 
-// The native program at a "terminal": the transcript of what it writes and
-// what is typed, in the order a terminal shows them; what it writes alone,
-// all of it and what it wrote before its input ended; and its exit status.
+// The native program at a "terminal" (native.mjs): the transcript of what it
+// writes and what is typed, in the order a terminal shows them; what it
+// writes alone, all of it and what it wrote before its input ended; and its
+// exit status.
 async function nativeTranscript(steps) {
-  const work = mkdtempSync(join(tmpdir(), 'conto-page-'));
-  const outputFile = join(work, 'output');
-  const output = openSync(outputFile, 'w');
-  const child = spawn(native, [], {stdio: ['pipe', output, output]});
-  let status = null;
-  child.on('exit', (code) => {
-    status = code;
-  });
-  // Its state, as Linux shows it; nothing once it has ended.
-  const proc = (name) => {
-    try {
-      return readFileSync(`/proc/${child.pid}/${name}`, 'utf8');
-    } catch {
-      return '';
-    }
-  };
-  // What it has read, of any file, and the call it sleeps in, if any: in
-  // that order, so that a call seen is one that came after what was read.
-  // Linux counts what a read took before the read returns, and shows a call
-  // only while the program sleeps in it, which a read that has taken
-  // something does not do: a read seen asleep after all that was sent was
-  // taken is one for more, and the program waits for its next line.
-  let before = 0;
-  let sent = 0;
-  const state = () => {
-    const read = Number(/rchar: (\d+)/.exec(proc('io'))?.[1]);
-    const call = proc('syscall').trim();
-    return {status, taken: read - before, sent, call};
-  };
-  // Asleep in a call on descriptor 0, its input, which the program only
-  // reads: a write to its output file may sleep too, mid-answer.
-  const reading = ({call}) => /^\d+ 0x0 /.test(call);
-  const waiting = (seen) =>
-    seen.status !== null || (seen.taken === seen.sent && reading(seen));
-  let transcript = '';
-  let written = '';
-  const settle = async (what) => {
-    await waitFor(state, `${native} to wait for a line after ${what}`, waiting);
-    const all = readFileSync(outputFile, 'latin1');
-    transcript += all.slice(written.length);
-    written = all;
-  };
-  // What the program read of files before its input: read once it sleeps in
-  // its first read, where, nothing sent, it stays; what state() read before
-  // seeing it there may be older.
-  await waitFor(state, `${native} to read its input`, reading);
-  before = state().taken;
-  await settle('its start');
   const discipline = lineDiscipline();
+  const sent = [];
   for (const step of steps) {
     const text = discipline.take(step);
     if (text === null) break;
-    if (text === '') continue;
-    transcript += text;
-    child.stdin.write(text);
-    sent += Buffer.byteLength(text);
-    await settle(JSON.stringify(text.slice(0, 200)));
+    if (text !== '') sent.push(text);
   }
-  const answered = written;
-  child.stdin.end();
-  await waitFor(state, `${native} to exit`, (seen) => seen.status !== null);
-  await settle('the end of its input');
-  rmSync(work, {recursive: true});
-  return {transcript, written, answered, status};
+  const {answers, after, status} = await nativeAnswers(native, sent);
+  const answered = answers.join('');
+  return {
+    transcript:
+      answers[0] +
+      sent.map((text, index) => text + answers[index + 1]).join('') +
+      after,
+    written: answered + after,
+    answered,
+    status,
+  };
 }
 
 // What each session shows at a terminal, from its last restart on.

@@ -13,8 +13,9 @@ import {join} from 'node:path';
 import WebSocket from 'ws';
 import {sleep, waitFor} from './chromium.mjs';
 
-// A child process that ends with this one.
-function start(command, args, options) {
+// A child process that ends with this one. stop() asks it to end, and ends
+// it where it has not within ten seconds (Orca may hang as it quits).
+export function start(command, args, options) {
   const child = spawn(command, args, options);
   const end = () => child.kill();
   process.on('exit', end);
@@ -24,13 +25,15 @@ function start(command, args, options) {
     stop: async () => {
       process.off('exit', end);
       child.kill();
+      const hung = setTimeout(() => child.kill('SIGKILL'), 10000);
       await exited;
+      clearTimeout(hung);
     },
   };
 }
 
 // What a stream says, gathered: said() is all of it so far.
-function listen(stream) {
+export function listen(stream) {
   let text = '';
   stream.on('data', (data) => {
     text += data;
@@ -116,12 +119,12 @@ const firefoxPreferences = {
   'browser.chrome.site_icons': false,
 };
 
-// firefox-esr, headless: the browser, as engines.mjs describes it.
-export async function launchFirefox() {
+// A fresh profile for firefox-esr, with those preferences and more.
+export function firefoxProfile(more = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'conto-firefox-'));
   writeFileSync(
     join(profile, 'user.js'),
-    Object.entries(firefoxPreferences)
+    Object.entries({...firefoxPreferences, ...more})
       .map(
         ([name, value]) =>
           `user_pref(${JSON.stringify(name)}, ` +
@@ -129,6 +132,12 @@ export async function launchFirefox() {
       )
       .join(''),
   );
+  return profile;
+}
+
+// firefox-esr, headless: the browser, as engines.mjs describes it.
+export async function launchFirefox() {
+  const profile = firefoxProfile();
   const firefox = start(
     'firefox-esr',
     [
@@ -275,22 +284,28 @@ const recorded = () => ({
   requests: performance.getEntriesByType('resource').map((entry) => entry.name),
 });
 
-// WebKitGTK's MiniBrowser, which its WebDriver starts, on an X server of
-// its own: the browser, as engines.mjs describes it.
-export async function launchWebKit() {
-  const display = start(
+// A virtual X server of its own: its name, for DISPLAY, and stop().
+export async function startDisplay() {
+  const server = start(
     'Xvfb',
     ['-displayfd', '1', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'],
     {stdio: ['ignore', 'pipe', 'ignore']},
   );
-  const displayNumber = listen(display.child.stdout);
+  const displayNumber = listen(server.child.stdout);
   await waitFor(displayNumber, 'Xvfb to say its display', (text) =>
     text.endsWith('\n'),
   );
+  return {name: `:${displayNumber().trim()}`, stop: server.stop};
+}
+
+// WebKitGTK's MiniBrowser, which its WebDriver starts, on an X server of
+// its own: the browser, as engines.mjs describes it.
+export async function launchWebKit() {
+  const display = await startDisplay();
   const port = await freePort();
   const driver = start('WebKitWebDriver', [`--port=${port}`], {
     stdio: 'ignore',
-    env: {...process.env, DISPLAY: `:${displayNumber().trim()}`},
+    env: {...process.env, DISPLAY: display.name},
   });
   const base = `http://127.0.0.1:${port}`;
   const send = async (method, path, body) => {
