@@ -28,9 +28,9 @@ const [pageDir, native, readme] = process.argv.slice(2);
 // A session: what is typed, a step at a time. A string is typed key by key; a
 // key is pressed, or a chord of keys. paste(text) puts the text in at the
 // caret in one input, as a paste or a phone's keyboard does. A click on a
-// button changes nothing of the line: Restart clicks Ricomincia, and starts
-// what is compared anew; Copy clicks Copia, after which the keys go to the
-// line again.
+// button changes nothing of the line: Restart clicks Ricomincia, which
+// keeps the run before on the screen and starts another below it; Copy
+// clicks Copia, after which the keys go to the line again.
 const key = (name) => ({key: name});
 const Enter = key('Enter');
 const Backspace = key('Backspace');
@@ -136,7 +136,7 @@ const sessions = {
 };
 
 // The line being typed, as a terminal's line discipline keeps it: what the
-// steps do to it, and what they send.
+// steps do to it, and what they send; line() is the line as it stands.
 function lineDiscipline() {
   let text = '';
   let caret = 0;
@@ -183,7 +183,7 @@ function lineDiscipline() {
     },
   };
   // What the step sends: '' for nothing, null for the end of the input.
-  return (step) => {
+  const take = (step) => {
     if (typeof step === 'string') {
       put(step);
       return '';
@@ -209,11 +209,15 @@ function lineDiscipline() {
     moves[step.key]();
     return '';
   };
+  take.line = () => text;
+  return take;
 }
 
 // The native program at a "terminal": the transcript of what it writes and
-// what is typed, in the order a terminal shows them; what it writes alone,
-// all of it and what it wrote before its input ended; and its exit status.
+// what is typed, in the order a terminal shows them, all of it and what it
+// showed before its input ended, with the line then typed and not sent;
+// what it writes alone, all of it and what it wrote before its input ended;
+// and its exit status.
 async function nativeTranscript(steps) {
   const work = mkdtempSync(join(tmpdir(), 'conto-page-'));
   const outputFile = join(work, 'output');
@@ -262,19 +266,30 @@ async function nativeTranscript(steps) {
     await settle(JSON.stringify(text));
   }
   const answered = written;
+  const open = transcript;
   child.stdin.end();
   await waitFor(() => status !== null, `${native} to exit`);
   await settle('nothing more');
   rmSync(work, {recursive: true});
-  return {transcript, written, answered, status};
+  const unsent = discipline.line();
+  return {transcript, open, unsent, written, answered, status};
 }
 
-// What each session shows at a terminal, from its last restart on.
+// What a session shows at a terminal, which keeps each run that Ricomincia
+// ends above the next, with the line typed and not sent, ended; what the
+// program wrote, and how it ended, from its last restart on.
+async function terminalShows(steps) {
+  const restart = steps.lastIndexOf(Restart);
+  const run = await nativeTranscript(steps.slice(restart + 1));
+  if (restart === -1) return run;
+  const before = await terminalShows(steps.slice(0, restart));
+  const kept = before.open + before.unsent;
+  const above = kept.endsWith('\n') ? kept : `${kept}\n`;
+  return {...run, open: above + run.open, transcript: above + run.transcript};
+}
 const expected = {};
 for (const [name, steps] of Object.entries(sessions)) {
-  expected[name] = await nativeTranscript(
-    steps.slice(steps.lastIndexOf(Restart) + 1),
-  );
+  expected[name] = await terminalShows(steps);
 }
 
 // Where the page is opened from: its folder's URL, which everything it asks
