@@ -474,9 +474,10 @@ document.getElementById('help-button').addEventListener('click', (event) => {
 });
 window.visualViewport?.addEventListener('resize', fitToView);
 
-pageStarted = true;
 document.documentElement.classList.add('running');
 start();
 // Keys typed while the page loaded count.
 typed();
 keys.focus();
+// Started: guard.js need not say why not.
+pageStarted = true;

@@ -21,9 +21,12 @@ import {join, resolve} from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import {chromiumChecks} from './chromium_checks.mjs';
 import {serve, shownText, untilIdle, waitFor} from './chromium.mjs';
+import {chromiumConditions, engineConditions} from './conditions.mjs';
 import {engines} from './engines.mjs';
 
 const [pageDir, native, readme] = process.argv.slice(2);
+// The page's bytes, for copies of it damaged (conditions.mjs).
+const pageBytes = readFileSync(join(pageDir, 'index.html'));
 
 // A session: what is typed, a step at a time. A string is typed key by key; a
 // key is pressed, or a chord of keys. paste(text) puts the text in at the
@@ -632,6 +635,9 @@ for (const launch of engines) {
   const start = Date.now();
   const browser = await launch();
   for (const place of places) await runPlace(browser, place);
+  problems.push(
+    ...(await engineConditions(browser, places[0].page, pageBytes)),
+  );
   await browser.close();
   tried.push(`${browser.name} ${browser.version}`);
   console.log(
@@ -646,6 +652,9 @@ const {problems: found, audited} = await chromiumChecks(
   early,
 );
 problems.push(...found);
+problems.push(
+  ...(await chromiumConditions(places[0].page, pageBytes, screenful)),
+);
 server.close();
 for (const problem of problems) console.log(problem);
 if (failures > 0 || problems.length > 0) process.exit(1);
