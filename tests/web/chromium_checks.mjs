@@ -157,6 +157,9 @@ async function checkScrolling(page, say) {
     say('a key typed does not bring the line being typed back into view');
   }
   await page.keyboard.press('Backspace');
+  // The key's scroll to the line, in the frame that it asked for, which runs
+  // before one asked for after it: done before the screen's scroll is taken.
+  await page.evaluate(frames, 1);
   const focused = await page.evaluate(() => {
     const screen = document.getElementById('screen');
     screen.focus();

@@ -485,7 +485,7 @@ async function checkStopped(browser, url, say) {
       );
     if (
       !reason.test(seen.text) ||
-      kDamaged.test(seen.text) ||
+      /incompleto|caricando/.test(seen.text) ||
       seen.offered.length > 0
     ) {
       say(
@@ -610,7 +610,8 @@ async function checkLeaving(browser, url, say) {
   } catch {
     // No tab opened: said below.
   }
-  const kept = await page.evaluate(shownText);
+  // Where the link took this tab, the session is gone with it.
+  const kept = await page.evaluate(shownText).catch(() => null);
   if (
     opened === null ||
     !opened.url().endsWith('LICENSE.txt') ||

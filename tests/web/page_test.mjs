@@ -323,13 +323,19 @@ const refusal = (script) =>
     element.onerror = () => setTimeout(() => resolve('nothing'), 100);
     document.head.append(element);
   });
-const inlineRuns = () => {
-  document.inlineScriptRan = false;
-  const element = document.createElement('script');
-  element.textContent = 'document.inlineScriptRan = true;';
-  document.head.append(element);
-  return document.inlineScriptRan;
-};
+// It resolves once the policy has refused it, where it does: firefox-esr
+// would report the refusal to the next page otherwise.
+const inlineRuns = () =>
+  new Promise((resolve) => {
+    document.inlineScriptRan = false;
+    document.addEventListener('securitypolicyviolation', () => resolve(false), {
+      once: true,
+    });
+    const element = document.createElement('script');
+    element.textContent = 'document.inlineScriptRan = true;';
+    document.head.append(element);
+    if (document.inlineScriptRan) resolve(true);
+  });
 
 // What the page says to those who hear it, for evaluate(): what its live
 // regions hold, or come to hold, but for its status line, which is the
@@ -663,5 +669,6 @@ console.log(
     `${Object.keys(sessions).length} sessions typed key by key, in ` +
     `${tried.join(', ')}, from a server and from disk; in chromium, ` +
     `the mouse, the clipboard, Salva, scrolling and phones as they ` +
-    `should be, and no violation that ${audited} finds`,
+    `should be, and no violation that ${audited} finds; and the page ` +
+    `in the conditions of conditions.mjs as it should be`,
 );
