@@ -9,7 +9,8 @@
 // from elsewhere and any inline script, meet no error, ask nothing of any
 // other site, and link to its licence and notices. What the engines cannot
 // do otherwise, or chromium alone lets a test see, chromium_checks.mjs tries
-// in chromium.
+// in chromium; conditions.mjs, the page as its users meet it, cut short or
+// altered, on a phone on its side, still loading, and more.
 // The native side: the program with a socket as its input, fed as the
 // page's keys send, and a file as its output; each time it waits for a read,
 // the output so far is what a terminal shows before the next line is typed.
