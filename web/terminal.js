@@ -98,34 +98,25 @@ function toLine() {
   });
 }
 
-// Where each character of the text starts, as a person sees one (a
-// grapheme, where the browser can tell them, else a code point), and where
-// the text ends.
+// Where the caret goes a character back (-1) or on (1) in the line, a
+// character as a person sees one: a grapheme, where the browser can tell
+// them, else a code point.
 const graphemes =
   typeof Intl.Segmenter === 'function'
     ? new Intl.Segmenter('it', {granularity: 'grapheme'})
     : null;
-function characterStarts(text) {
-  const starts = [];
-  if (graphemes !== null) {
-    for (const {index} of graphemes.segment(text)) starts.push(index);
-  } else {
-    let at = 0;
-    for (const character of text) {
-      starts.push(at);
-      at += character.length;
-    }
-  }
-  starts.push(text.length);
-  return starts;
-}
-
-// Where the caret goes a character back (-1) or on (1) in the line.
 function stepFrom(at, direction) {
-  const starts = characterStarts(keys.value);
-  return direction < 0
-    ? (starts.findLast((start) => start < at) ?? 0)
-    : (starts.find((start) => start > at) ?? keys.value.length);
+  const text = keys.value;
+  if (direction > 0 ? at >= text.length : at <= 0) return at;
+  if (graphemes !== null) {
+    const {index, segment} = graphemes
+      .segment(text)
+      .containing(direction > 0 ? at : at - 1);
+    return direction > 0 ? index + segment.length : index;
+  }
+  if (direction > 0) return at + (text.codePointAt(at) > 0xffff ? 2 : 1);
+  const pair = /^[\uD800-\uDBFF][\uDC00-\uDFFF]$/.test(text.slice(at - 2, at));
+  return at - (pair ? 2 : 1);
 }
 
 // The line being typed, split at the caret: the cursor stands on the

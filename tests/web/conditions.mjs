@@ -627,7 +627,13 @@ async function checkLeaving(browser, url, say) {
   await page.close();
 }
 
-// Without Intl.Segmenter, the caret still steps over an emoji whole.
+// Without Intl.Segmenter, the caret still steps over an emoji whole, back
+// and on: [key, where the caret is then, what the cursor stands on].
+const kCodePoints = [
+  ['ArrowLeft', 3, '2'],
+  ['ArrowLeft', 1, '\u{1F600}'],
+  ['ArrowRight', 3, '2'],
+];
 async function checkWithoutSegmenter(browser, url, say) {
   const page = await browser.newPage();
   await page.addInitScript(() => {
@@ -636,14 +642,19 @@ async function checkWithoutSegmenter(browser, url, say) {
   await page.goto(url);
   await page.evaluate(untilIdle);
   await page.evaluate(insert, '1\u{1F600}2');
-  await page.keyboard.press('ArrowLeft');
-  await page.keyboard.press('ArrowLeft');
-  const seen = await page.evaluate(lineState);
-  if (seen.caret !== 1 || seen.cursor !== '\u{1F600}') {
-    say(
-      'without Intl.Segmenter, two ArrowLeft in "1\u{1F600}2": expected the ' +
-        `caret before the emoji, seen ${JSON.stringify(seen)}`,
-    );
+  for (const [index, [key, caret, cursor]] of kCodePoints.entries()) {
+    await page.keyboard.press(key);
+    const seen = await page.evaluate(lineState);
+    if (seen.caret !== caret || seen.cursor !== cursor) {
+      say(
+        `without Intl.Segmenter, ${kCodePoints
+          .slice(0, index + 1)
+          .map(([pressed]) => pressed)
+          .join(', ')} in "1\u{1F600}2": expected the caret at ${caret} ` +
+          `before "${cursor}", seen ${JSON.stringify(seen)}`,
+      );
+      break;
+    }
   }
   await page.close();
 }
