@@ -241,8 +241,11 @@ async function nativeTranscript(steps) {
   };
   const taken = () => Number(/rchar: (\d+)/.exec(proc('io'))?.[1]);
   // Blocked in a call on descriptor 0, its input, which the program only
-  // reads: a write to its output file may block too, mid-answer.
-  const reading = () => /^\d+ 0x0 /.test(proc('syscall'));
+  // reads: a write to its output file may block too, mid-answer. Asleep
+  // too: Linux shows a task that was preempted in its last call, the read
+  // that has just returned, and the answer then stood half written.
+  const reading = () =>
+    /^\d+ 0x0 /.test(proc('syscall')) && /\) S /.test(proc('stat'));
   let sent = 0;
   let before = 0;
   const waiting = () =>
