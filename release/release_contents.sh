@@ -183,17 +183,19 @@ windows() {
     "$(target_fact "$1" machine)"
 }
 
-# element PAGE START: what the page holds between the line START and the
-# next line that closes a script or a style, which web/build.sh writes so.
+# element PAGE START: what the page holds between the first line that starts
+# with START and the next line that closes a script or a style, which
+# web/build.sh writes so.
 element() {
-  awk -v start="$2" '$0 == start { inside = 1; next }
+  awk -v start="$2" '!inside && index($0, start) == 1 { inside = 1; next }
     inside && /^<\/(script|style)>$/ { exit } inside' "$1"
 }
 
 # web: the page's zip, whose notices are those of the program beside it in
-# DIST, whose page holds web/'s style and script, and whose program, as the
-# program beside it, is WebAssembly's first version, which every browser
-# and every WASI runtime takes.
+# DIST, whose page holds web/'s style, guard and main script, and whose
+# program, as the program beside it, is WebAssembly's first version, which
+# every browser and every WASI runtime takes, and has the SHA-256 that the
+# page names for it.
 web() {
   local name=conto-$version-web wasm=$dist/conto-$version-wasm32-wasi at=$work/web page \
     scripts list
@@ -207,10 +209,16 @@ web() {
     fail "the style of $name.zip's page is not web/terminal.css"
   list=$(bash "$repo/web/build.sh" --scripts)
   mapfile -t scripts <<<"$list"
-  cmp -s <(element "$page" '<script>') <(cat "${scripts[@]}") ||
-    fail "the script of $name.zip's page is not web/build.sh's scripts"
-  element "$page" '<script type="application/octet-stream" id="program">' |
+  cmp -s <(element "$page" '<script id="guard">') "${scripts[0]}" ||
+    fail "the guard of $name.zip's page is not web/build.sh's first script"
+  cmp -s <(element "$page" '<script>') <(cat "${scripts[@]:1}") ||
+    fail "the script of $name.zip's page is not web/build.sh's other scripts"
+  element "$page" '<script type="application/octet-stream" id="program"' |
     base64 -d >"$at/program.wasm"
+  is "the SHA-256 that $name.zip's page names for its program" \
+    "$(sed -n 's/^<script .*id="program" data-sha256="\([^"]*\)">$/\1/p' "$page")" \
+    "$(sha256sum <"$at/program.wasm" | cut -d ' ' -f 1 | tr a-f A-F |
+      basenc --base16 --decode | base64)"
   versions "$name.zip" "$at/$name" web
   is "the machine of ${wasm##*/}.wasm" "$(machine "$wasm.wasm")" "WebAssembly, version 1"
   is "the machine of $name.zip's program" "$(machine "$at/program.wasm")" \

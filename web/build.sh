@@ -3,12 +3,14 @@
 # from any static file server, with conto's LICENSE.txt and NOTICES.txt,
 # what the page's program carries of other people's code, as
 # release/notices.sh tells it from the link's map. index.html is web/'s, with
-# its style (terminal.css) and its one script (the scripts below, one after
-# the other) inline where @STYLE@ and @SCRIPT@ stand, each named in the
-# page's policy by its SHA-256 where @STYLE_HASH@ and @SCRIPT_HASH@ stand,
-# and the bytes of the page's program (the build's conto_page.wasm) in base64
-# where @PROGRAM@ stands, in a script element that never runs. Only the files' contents
-# count, not their times or paths: the same build gives the same bytes.
+# its style (terminal.css), its guard (the first of the scripts below) and
+# its main script (the others, one after the other) inline where @STYLE@,
+# @GUARD@ and @SCRIPT@ stand, each named in the page's policy by its SHA-256
+# where @STYLE_HASH@, @GUARD_HASH@ and @SCRIPT_HASH@ stand, and the bytes of
+# the page's program (the build's conto_page.wasm) in base64 where @PROGRAM@
+# stands, in a script element that never runs, which names their SHA-256
+# for the main script to check them by. Only the files' contents count, not
+# their times or paths: the same build gives the same bytes.
 # Usage: build.sh BUILD DIR, or build.sh --scripts to list the page's
 # scripts' paths in their order.
 set -euo pipefail
@@ -16,10 +18,11 @@ shopt -s inherit_errexit
 export LC_ALL=C
 web=$(dirname "$0")
 
-# The page's scripts, in the order they run, in one scope: terminal.js
-# starts the first session at once, with session.js's program and wasi.js's
-# calls.
-scripts=("$web/session.js" "$web/wasi.js" "$web/terminal.js")
+# The page's scripts, in the order they run, in one scope: guard.js, alone
+# in the head, says why where the page was cut or altered, and the others,
+# the main script at the page's end: terminal.js starts the first session at
+# once, with session.js's program and wasi.js's calls.
+scripts=("$web/guard.js" "$web/session.js" "$web/wasi.js" "$web/terminal.js")
 if [[ ${1-} == --scripts ]]; then
   printf '%s\n' "${scripts[@]}"
   exit
@@ -35,32 +38,41 @@ mkdir -p "$dir"
 # at the first closing tag of its kind, and a comment's start in a script
 # may hide that tag: neither may stand in the files.
 style=$(printf '\n'; cat "$web/terminal.css")
-script=$(printf '\n'; cat "${scripts[@]}")
-for tag in style script; do
-  ! grep -qiE "</$tag|<!--" <<<"${!tag}" ||
-    { echo "build.sh: the page's $tag holds </$tag or <!--" >&2; exit 1; }
+guard=$(printf '\n'; cat "${scripts[0]}")
+script=$(printf '\n'; cat "${scripts[@]:1}")
+for element in style:style guard:script script:script; do
+  name=${element%:*} tag=${element#*:}
+  ! grep -qiE "</$tag|<!--" <<<"${!name}" ||
+    { echo "build.sh: the page's $name holds </$tag or <!--" >&2; exit 1; }
 done
 
-# hash CONTENT: the policy's name for an element's content, its SHA-256 in
-# base64.
+# The SHA-256 of standard input, in base64.
+sha256() {
+  sha256sum | cut -d ' ' -f 1 | tr a-f A-F | basenc --base16 --decode | base64
+}
+# hash CONTENT: the policy's name for an element's content.
 hash() {
   printf 'sha256-'
-  printf '%s\n' "$1" | sha256sum | cut -d ' ' -f 1 | tr a-f A-F |
-    basenc --base16 --decode | base64
+  printf '%s\n' "$1" | sha256
 }
 style_hash=$(hash "$style")
+guard_hash=$(hash "$guard")
 script_hash=$(hash "$script")
+program_hash=$(sha256 <"$build/conto_page.wasm")
 
 while IFS= read -r line; do
   case $line in
     @STYLE@) printf '<style>%s\n</style>\n' "$style" ;;
+    @GUARD@) printf '<script id="guard">%s\n</script>\n' "$guard" ;;
     @SCRIPT@) printf '<script>%s\n</script>\n' "$script" ;;
     @PROGRAM@)
-      echo '<script type="application/octet-stream" id="program">'
+      printf '<script type="application/octet-stream" id="program" %s>\n' \
+        "data-sha256=\"$program_hash\""
       base64 "$build/conto_page.wasm"
       echo '</script>' ;;
     *)
       line=${line//@STYLE_HASH@/"$style_hash"}
+      line=${line//@GUARD_HASH@/"$guard_hash"}
       printf '%s\n' "${line//@SCRIPT_HASH@/"$script_hash"}" ;;
   esac
 done <"$web/index.html" >"$dir/index.html"

@@ -5,19 +5,38 @@
 // is typed, and hears what the program wrote and how it ended. A classic
 // script, one of the page's (build.sh).
 
+// What the program's bytes in the page are, where they are not what
+// build.sh put there: a page damaged on its way.
+class Damaged extends Error {}
+
+// The program's bytes in the page, checked by the SHA-256 that the page
+// names for them, where the browser can compute one (not in a page served
+// over plain HTTP from elsewhere than this machine).
+async function programBytes() {
+  const element = document.getElementById('program');
+  let bytes;
+  try {
+    bytes = Uint8Array.from(atob(element.textContent), (character) =>
+      character.charCodeAt(0),
+    );
+  } catch {
+    throw new Damaged();
+  }
+  if (globalThis.crypto?.subtle !== undefined) {
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    if (btoa(String.fromCharCode(...digest)) !== element.dataset.sha256) {
+      throw new Damaged();
+    }
+  }
+  return bytes;
+}
+
 // The program, compiled once for every session from its bytes in the page;
 // null where the browser has no WebAssembly.
 const program =
   typeof WebAssembly !== 'object'
     ? null
-    : Promise.resolve().then(() =>
-        WebAssembly.compile(
-          Uint8Array.from(
-            atob(document.getElementById('program').textContent),
-            (character) => character.charCodeAt(0),
-          ),
-        ),
-      );
+    : programBytes().then((bytes) => WebAssembly.compile(bytes));
 
 // A new run of the program. send(...pieces) gives it what was typed, a line
 // or what Ctrl-D sends each, and runs it on; each of its reads takes one piece
@@ -25,7 +44,8 @@ const program =
 // started waits for it. stop() forsakes it. It calls answered(text) after
 // each run, with what the program wrote meanwhile, maybe nothing; and
 // ended(what, again) once, where the program has exited or cannot go on,
-// with what to say of it, and whether another session may start.
+// with what to say of it, and whether another session may start (where it
+// may not, what to say is a sentence).
 function startProgram(answered, ended) {
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
@@ -54,7 +74,7 @@ function startProgram(answered, ended) {
   const write = (descriptor, bytes) => {
     written += decoder.decode(bytes, {stream: true});
   };
-  const end = (what, again = true) => {
+  const end = (what, again) => {
     over = true;
     ended(what, again);
   };
@@ -67,16 +87,16 @@ function startProgram(answered, ended) {
       exit = running();
     } catch (error) {
       answered(written);
-      end("conto si e' fermato per un errore");
+      end("conto si e' fermato per un errore", true);
       throw error;
     }
     answered(written);
     written = '';
-    if (exit !== null) end(`conto ha terminato (stato ${exit})`);
+    if (exit !== null) end(`conto ha terminato (stato ${exit})`, true);
   };
 
   if (program === null) {
-    end('conto non parte: questo browser non esegue WebAssembly', false);
+    end('conto non parte: questo browser non esegue WebAssembly.', false);
   } else {
     program
       .then((module) => wasiProgram(module, read, write))
@@ -87,9 +107,13 @@ function startProgram(answered, ended) {
           resume();
         },
         (error) => {
+          if (error instanceof Damaged) {
+            end(kDamagedPage, false);
+            return;
+          }
           end(
             'conto non parte: questo browser non ha potuto compilarne il ' +
-              'programma',
+              'programma.',
             false,
           );
           throw error;

@@ -8,9 +8,11 @@
 // the line back into view.
 //
 // The screen is append-only, as a terminal's: what is typed stands where it
-// was typed, what the program writes after it. Each answer of the program is
-// also said once, apart, to those who hear the page. A classic script, one
-// of the page's (build.sh).
+// was typed, what the program writes after it, and a new session's run
+// below the last. Each answer of the program is also said once, apart, to
+// those who hear the page. The caret moves by what a person sees as one
+// character: an emoji, a letter and its accent. A classic script, one of the
+// page's (build.sh), which tells guard.js once it has started.
 
 const screenArea = document.getElementById('screen');
 const line = document.getElementById('line');
@@ -25,6 +27,7 @@ const restartButton = document.getElementById('restart');
 
 let run = null; // the session's program (session.js)
 let ended = false; // it has exited, or cannot go on
+let sentAny = false; // something has been sent to it
 let endSaid = ''; // what the status says of that
 let sentLines = []; // the lines sent this session, the oldest first
 let recalled = 0; // which of them is being typed: sentLines.length, none
@@ -95,15 +98,37 @@ function toLine() {
   });
 }
 
+// Where the caret goes a character back (-1) or on (1) in the line, a
+// character as a person sees one: a grapheme, where the browser can tell
+// them, else a code point.
+const graphemes =
+  typeof Intl.Segmenter === 'function'
+    ? new Intl.Segmenter('it', {granularity: 'grapheme'})
+    : null;
+function stepFrom(at, direction) {
+  const text = keys.value;
+  if (direction > 0 ? at >= text.length : at <= 0) return at;
+  if (graphemes !== null) {
+    const {index, segment} = graphemes
+      .segment(text)
+      .containing(direction > 0 ? at : at - 1);
+    return direction > 0 ? index + segment.length : index;
+  }
+  if (direction > 0) return at + (text.codePointAt(at) > 0xffff ? 2 : 1);
+  const pair = /^[\uD800-\uDBFF][\uDC00-\uDFFF]$/.test(text.slice(at - 2, at));
+  return at - (pair ? 2 : 1);
+}
+
 // The line being typed, split at the caret: the cursor stands on the
 // character after it.
 function drawLine() {
   collapse();
   const text = keys.value;
   const caret = keys.selectionStart;
+  const next = stepFrom(caret, 1);
   beforeCursor.textContent = text.slice(0, caret);
-  cursor.textContent = text.slice(caret, caret + 1);
-  afterCursor.textContent = text.slice(caret + 1);
+  cursor.textContent = text.slice(caret, next);
+  afterCursor.textContent = text.slice(next);
 }
 
 // The caret alone: a selection in the line, which the screen does not draw,
@@ -139,6 +164,8 @@ function recall(step) {
 // screen is busy till it has answered.
 function send(...pieces) {
   if (ended) return;
+  sentAny = true;
+  say('');
   for (const text of pieces) show(text, true);
   showNow();
   screenArea.setAttribute('aria-busy', 'true');
@@ -162,11 +189,14 @@ function say(note) {
     .join(' ');
 }
 
+// Where no session can start, the reason alone, in place of the controls.
 function finished(what, again) {
   ended = true;
-  endSaid = again
-    ? `${what}: premi Ricomincia per un'altra sessione.`
-    : `${what}.`;
+  if (!again) {
+    failPage(what);
+    return;
+  }
+  endSaid = `${what}: premi Ricomincia per un'altra sessione.`;
   say('');
   screenArea.removeAttribute('aria-busy');
   // The keys and Fine ingresso, which are no more: the focus, if on either,
@@ -175,7 +205,7 @@ function finished(what, again) {
   setLine('');
   keys.disabled = true;
   endButton.disabled = true;
-  if (hadKeys && again) restartButton.focus();
+  if (hadKeys) restartButton.focus();
 }
 
 // What the textarea holds after a key, a paste or a phone's keyboard: each
@@ -277,18 +307,33 @@ function fitToView() {
   toLine();
 }
 
+// Below the run before, which stays as a terminal keeps it, with what was
+// typed and not sent, a new block for the next.
+function keepRun() {
+  show(keys.value, true);
+  if (!lineEnded) show('\n', false);
+  line.before(toShow);
+  const block = document.createElement('div');
+  block.className = 'again';
+  screenArea.append(block);
+  block.append(line);
+  lineEnded = true;
+  blockLines = 0;
+  setLine('');
+}
+
 // A new session, with a new run of the program.
 function start() {
-  run?.stop();
+  if (run !== null) {
+    run.stop();
+    keepRun();
+  }
   ended = false;
+  sentAny = false;
   endSaid = '';
   sentLines = [];
   recalled = 0;
   draft = '';
-  screenArea.replaceChildren(document.createElement('div'));
-  screenArea.lastChild.append(line);
-  lineEnded = true;
-  blockLines = 0;
   answers.replaceChildren();
   keys.disabled = false;
   endButton.disabled = false;
@@ -297,9 +342,18 @@ function start() {
   run = startProgram(answered, finished);
 }
 
+// Erases the character before the caret (-1) or after it (1).
+function erase(direction) {
+  const caret = keys.selectionStart;
+  const to = stepFrom(caret, direction);
+  keys.setRangeText('', Math.min(caret, to), Math.max(caret, to), 'end');
+  typed();
+}
 const kLineKeys = {
-  ArrowLeft: () => moveCaret(keys.selectionStart - 1),
-  ArrowRight: () => moveCaret(keys.selectionStart + 1),
+  ArrowLeft: () => moveCaret(stepFrom(keys.selectionStart, -1)),
+  ArrowRight: () => moveCaret(stepFrom(keys.selectionStart, 1)),
+  Backspace: () => erase(-1),
+  Delete: () => erase(1),
   Home: () => moveCaret(0),
   End: () => moveCaret(keys.value.length),
   ArrowUp: () => recall(-1),
@@ -310,21 +364,19 @@ const kControlKeys = {
   u: () => setLine(''),
 };
 // What the line's own keys do, where they are typed on the screen.
-function edit(text, before, after) {
-  const caret = keys.selectionStart;
-  keys.setRangeText(text, Math.max(0, caret - before), caret + after, 'end');
-  typed();
-}
 const kScreenKeys = {
-  Enter: () => edit('\n', 0, 0),
-  Backspace: () => edit('', 1, 0),
-  Delete: () => edit('', 0, 1),
+  Enter: () => {
+    keys.setRangeText('\n', keys.selectionStart, keys.selectionStart, 'end');
+    typed();
+  },
+  Backspace: kLineKeys.Backspace,
+  Delete: kLineKeys.Delete,
 };
 keys.addEventListener('input', typed);
 // Shift changes nothing: the line has no selection.
 keys.addEventListener('keydown', (event) => {
   collapse();
-  if (event.altKey || event.metaKey) return;
+  if (event.altKey || event.metaKey || event.isComposing) return;
   const action = event.ctrlKey
     ? kControlKeys[event.key.toLowerCase()]
     : kLineKeys[event.key];
@@ -377,14 +429,30 @@ screenArea.addEventListener('click', (event) => {
     Math.hypot(event.clientX - pressedAt[0], event.clientY - pressedAt[1]) > 3;
   if (!dragged && event.detail <= 1) keys.focus({preventScroll: true});
 });
+// Fine with something typed sends it and ends nothing, which the status
+// says, with what a second Fine does: a tap on a phone shows nothing else.
 endButton.addEventListener('click', () => {
+  const sending = keys.value !== '';
   endInput();
+  if (sending && !ended) {
+    say(
+      'Fine ha mandato la riga senza andare a capo: un altro Fine, a riga ' +
+        "vuota, chiude l'ingresso e conto termina.",
+    );
+  }
   keys.focus();
 });
 restartButton.addEventListener('click', () => {
-  setLine('');
   start();
+  say('Sessione nuova: quella di prima resta sopra.');
   keys.focus();
+});
+// Leaving the page in a run that has been typed to loses it: the browser
+// asks first.
+window.addEventListener('beforeunload', (event) => {
+  if (ended || (!sentAny && keys.value === '')) return;
+  event.preventDefault();
+  event.returnValue = '';
 });
 // Copia and Salva give the keys back, as the other buttons do.
 for (const [id, action] of [
@@ -402,7 +470,10 @@ document.getElementById('help-button').addEventListener('click', (event) => {
 });
 window.visualViewport?.addEventListener('resize', fitToView);
 
+document.documentElement.classList.add('running');
 start();
 // Keys typed while the page loaded count.
 typed();
 keys.focus();
+// Started: guard.js need not say why not.
+pageStarted = true;

@@ -12,7 +12,9 @@
 // inline script, meet no error, ask nothing of any other site, and link to
 // its licence and notices. What an engine does not let a test see is named,
 // with why (unseen). What the engines cannot do otherwise, or chromium alone
-// lets a test see, chromium_checks.mjs tries in chromium.
+// lets a test see, chromium_checks.mjs tries in chromium; conditions.mjs, the
+// page as its users meet it, cut short or altered, on a phone on its side,
+// still loading, and more.
 // The native side: the program fed what the page's keys send (native.mjs).
 // Usage: node page_test.mjs PAGE_DIR NATIVE_PROGRAM README
 import {
@@ -34,18 +36,22 @@ import {
   serve,
   shownText,
 } from './chromium.mjs';
+import {chromiumConditions, engineConditions} from './conditions.mjs';
 import {engines} from './engines.mjs';
 import {nativeAnswers} from './native.mjs';
 
 const [pageDir, native, readme] = process.argv.slice(2);
+// The page's bytes, for copies of it damaged (conditions.mjs).
+const pageBytes = readFileSync(join(pageDir, 'index.html'));
 
 // A session: what is typed, a step at a time. A string is typed key by key; a
 // key is pressed, or a chord of keys. paste(text) puts the text in at the
 // caret in one input, as a paste or a phone's keyboard does. press(button,
 // how) presses one of the page's buttons by its id, with a click, or with
 // Space or Enter once it has the focus; after it, the keys go to the line
-// again. Fine ingresso ends the input as Ctrl-D does; Ricomincia starts what
-// is compared anew; Copia and Salva leave the line as it was.
+// again. Fine ingresso ends the input as Ctrl-D does; Ricomincia keeps the
+// run before on the screen and starts another below it, which is compared
+// anew; Copia and Salva leave the line as it was.
 const key = (name) => ({key: name});
 const Enter = key('Enter');
 const Backspace = key('Backspace');
@@ -313,35 +319,48 @@ function lineDiscipline() {
 }
 
 // The native program at a "terminal" (native.mjs): the transcript of what it
-// writes and what is typed, in the order a terminal shows them; what it
-// writes alone, all of it and what it wrote before its input ended; and its
-// exit status.
+// writes and what is typed, in the order a terminal shows them; what stays
+// of it where Ricomincia ends the run, which is all of it once its input has
+// ended, or else what it showed till then and the line typed and not sent;
+// what it writes alone, all of it and what it wrote before its input ended;
+// and its exit status.
 async function nativeTranscript(steps) {
   const discipline = lineDiscipline();
   const sent = [];
+  let ended = false;
   for (const step of steps) {
     const text = discipline.take(step);
-    if (text === null) break;
+    ended = text === null;
+    if (ended) break;
     if (text !== '') sent.push(text);
   }
   const {answers, after, status} = await nativeAnswers(native, sent);
   const answered = answers.join('');
+  const open =
+    answers[0] + sent.map((text, index) => text + answers[index + 1]).join('');
   return {
-    transcript:
-      answers[0] +
-      sent.map((text, index) => text + answers[index + 1]).join('') +
-      after,
+    transcript: open + after,
+    kept: ended ? open + after : open + discipline.line(),
     written: answered + after,
     answered,
     status,
   };
 }
 
-// What each session shows at a terminal, from its last restart on.
+// What a session shows at a terminal, which keeps each run that Ricomincia
+// ends above the next, ended by a line end; what the program wrote, and how
+// it ended, from its last restart on.
+async function terminalShows(steps) {
+  const restart = steps.findLastIndex((step) => step.button === 'restart');
+  const run = await nativeTranscript(steps.slice(restart + 1));
+  if (restart === -1) return run;
+  const before = await terminalShows(steps.slice(0, restart));
+  const above = before.kept.endsWith('\n') ? before.kept : `${before.kept}\n`;
+  return {...run, kept: above + run.kept, transcript: above + run.transcript};
+}
 const expected = {};
 for (const [name, steps] of Object.entries(sessions)) {
-  const restarted = steps.findLastIndex((step) => step.button === 'restart');
-  expected[name] = await nativeTranscript(steps.slice(restarted + 1));
+  expected[name] = await terminalShows(steps);
 }
 
 // The page's folder as it is made, with a script beside index.html, which
@@ -397,13 +416,19 @@ const tryScript = ([source, deadline]) =>
     };
     document.head.append(element);
   });
-const inlineRuns = () => {
-  document.inlineScriptRan = false;
-  const element = document.createElement('script');
-  element.textContent = 'document.inlineScriptRan = true;';
-  document.head.append(element);
-  return document.inlineScriptRan;
-};
+// It resolves once the policy has refused it, where it does: firefox-esr
+// would report the refusal to the next page otherwise.
+const inlineRuns = () =>
+  new Promise((resolve) => {
+    document.inlineScriptRan = false;
+    document.addEventListener('securitypolicyviolation', () => resolve(false), {
+      once: true,
+    });
+    const element = document.createElement('script');
+    element.textContent = 'document.inlineScriptRan = true;';
+    document.head.append(element);
+    if (document.inlineScriptRan) resolve(true);
+  });
 
 // What the page says to those who hear it, for evaluate(): what its live
 // regions hold, or come to hold, but for its status line, which is the
@@ -803,6 +828,9 @@ for (const launch of engines) {
   const start = Date.now();
   const browser = await launch();
   for (const place of places) await runPlace(browser, place);
+  problems.push(
+    ...(await engineConditions(browser, places[0].page, pageBytes)),
+  );
   await browser.close();
   tried.push(`${browser.name} ${browser.version}`);
   console.log(
@@ -817,6 +845,9 @@ const {problems: found, audited} = await chromiumChecks(
   early,
 );
 problems.push(...found);
+problems.push(
+  ...(await chromiumConditions(places[0].page, pageBytes, screenful)),
+);
 server.close();
 rmSync(folder, {recursive: true});
 for (const note of new Set(notSeen)) console.log(`not seen in ${note}`);
@@ -827,5 +858,6 @@ console.log(
     `${Object.keys(sessions).length} sessions typed key by key, in ` +
     `${tried.join(', ')}, from a server and from disk; in chromium, ` +
     `the mouse, the clipboard, Salva, scrolling and phones as they ` +
-    `should be, and no violation that ${audited} finds`,
+    `should be, and no violation that ${audited} finds; and the page ` +
+    `in the conditions of conditions.mjs as it should be`,
 );

@@ -45,6 +45,7 @@ export function listen(stream) {
 const keyValues = {
   Enter: '\uE007',
   Backspace: '\uE003',
+  Delete: '\uE017',
   Control: '\uE009',
   Shift: '\uE008',
   PageUp: '\uE00E',
