@@ -372,14 +372,19 @@ const kScreenKeys = {
   Backspace: kLineKeys.Backspace,
   Delete: kLineKeys.Delete,
 };
+// What a key does: with Ctrl, whatever Shift or Caps Lock make of its
+// letter, a control key's; else what plainKeys give it, if anything.
+function actionOf(event, plainKeys) {
+  return event.ctrlKey
+    ? kControlKeys[event.key.toLowerCase()]
+    : plainKeys[event.key];
+}
 keys.addEventListener('input', typed);
 // Shift changes nothing: the line has no selection.
 keys.addEventListener('keydown', (event) => {
   collapse();
   if (event.altKey || event.metaKey || event.isComposing) return;
-  const action = event.ctrlKey
-    ? kControlKeys[event.key.toLowerCase()]
-    : kLineKeys[event.key];
+  const action = actionOf(event, kLineKeys);
   if (action === undefined) return;
   event.preventDefault();
   action();
@@ -402,11 +407,10 @@ document.addEventListener('keydown', (event) => {
     return;
   }
   if (event.target === keys) return;
-  const action = event.ctrlKey
-    ? kControlKeys[event.key.toLowerCase()]
-    : event.target === screenArea
-      ? kScreenKeys[event.key]
-      : undefined;
+  const action = actionOf(
+    event,
+    event.target === screenArea ? kScreenKeys : {},
+  );
   if (action !== undefined && !ended) {
     event.preventDefault();
     keys.focus();
