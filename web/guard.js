@@ -31,16 +31,26 @@ function failPage(reason) {
   for (const control of document.querySelectorAll('button, textarea')) {
     control.disabled = true;
   }
+  // Hidden where the style is not there to hide them too.
+  for (const part of document.querySelectorAll('#terminal, header button')) {
+    part.hidden = true;
+  }
 }
 
 document.documentElement.classList.add('scripts');
 window.addEventListener('error', () => {
   scriptFailed = true;
 });
+// An altered style, which the policy refuses too, leaves the page showing
+// what is only to be heard and hiding nothing: terminal.css marks the page
+// as styled.
 window.addEventListener('load', () => {
-  if (pageStarted) return;
+  const styled =
+    getComputedStyle(document.documentElement).getPropertyValue('--styled') !==
+    '';
+  if (pageStarted && styled) return;
   failPage(
-    scriptFailed
+    scriptFailed && styled
       ? 'conto non parte: questo browser non ha potuto eseguire lo script ' +
           'della pagina.'
       : kDamagedPage,

@@ -27,7 +27,7 @@ const restartButton = document.getElementById('restart');
 
 let run = null; // the session's program (session.js)
 let ended = false; // it has exited, or cannot go on
-let sentAny = false; // something has been sent to it
+let sentAny = false; // something has been sent, which the screen keeps
 let endSaid = ''; // what the status says of that
 let sentLines = []; // the lines sent this session, the oldest first
 let recalled = 0; // which of them is being typed: sentLines.length, none
@@ -329,7 +329,6 @@ function start() {
     keepRun();
   }
   ended = false;
-  sentAny = false;
   endSaid = '';
   sentLines = [];
   recalled = 0;
@@ -359,9 +358,13 @@ const kLineKeys = {
   ArrowUp: () => recall(-1),
   ArrowDown: () => recall(1),
 };
+// A terminal's line has no undo: the browser's would bring back, as line
+// ends, what was sent.
 const kControlKeys = {
   d: endInput,
   u: () => setLine(''),
+  y: () => {},
+  z: () => {},
 };
 // What the line's own keys do, where they are typed on the screen.
 const kScreenKeys = {
@@ -380,6 +383,9 @@ function actionOf(event, plainKeys) {
     : plainKeys[event.key];
 }
 keys.addEventListener('input', typed);
+keys.addEventListener('beforeinput', (event) => {
+  if (/^history(Undo|Redo)$/.test(event.inputType)) event.preventDefault();
+});
 // Shift changes nothing: the line has no selection.
 keys.addEventListener('keydown', (event) => {
   collapse();
@@ -471,6 +477,8 @@ for (const [id, action] of [
 document.getElementById('help-button').addEventListener('click', (event) => {
   const open = document.querySelector('header').classList.toggle('help-open');
   event.currentTarget.setAttribute('aria-expanded', String(open));
+  // The help takes room from the screen, which keeps the line in view.
+  toLine();
 });
 window.visualViewport?.addEventListener('resize', fitToView);
 

@@ -46,6 +46,14 @@ function damagedPages(page) {
     ['cut inside its script', page.subarray(0, script)],
     ['with a byte of its program changed', changed],
     [
+      'with a space put in its style',
+      Buffer.concat([
+        page.subarray(0, style),
+        Buffer.from(' '),
+        page.subarray(style),
+      ]),
+    ],
+    [
       'with a space put in its script',
       Buffer.concat([
         page.subarray(0, script),
@@ -150,6 +158,7 @@ const kLeaving = [
   ['with that digit erased, nothing sent', 'Backspace', false],
   ['with a line sent', '100\n', true],
   ['after the run has ended', '6\n', false],
+  ['in a new run, with the last one kept above', {click: '#restart'}, true],
 ];
 
 // The line's steps by grapheme: [step, the line after it].
@@ -169,6 +178,7 @@ const kCharacters = [
 async function take(tab, step) {
   if (step.insert !== undefined) await tab.evaluate(insert, step.insert);
   else if (step.type !== undefined) await tab.type(step.type);
+  else if (step.click !== undefined) await tab.click(step.click);
   else if (step.endsWith('\n')) {
     await tab.type(step.slice(0, -1));
     await tab.press('Enter');
@@ -328,9 +338,9 @@ async function until(check) {
   }
 }
 
-// Where the line being typed stands, and how many lines above it the screen
-// shows; for evaluate().
-const lineInView = () => {
+// Where the line being typed stands, and whether the screen shows it and
+// the lines above it, as many as asked for; for evaluate().
+const lineInView = (linesAbove) => {
   const screen = document.getElementById('screen');
   const box = screen.getBoundingClientRect();
   const height = parseFloat(getComputedStyle(screen).lineHeight);
@@ -338,7 +348,7 @@ const lineInView = () => {
   const seen = Math.min(box.bottom, visualViewport.height);
   const above = (cursor.top - Math.max(box.top, 0)) / height;
   return {
-    holds: cursor.bottom <= seen + 0.5 && above >= 3 - 0.05,
+    holds: cursor.bottom <= seen + 0.5 && above >= linesAbove - 0.05,
     above,
     cursor: `${cursor.top.toFixed(0)} to ${cursor.bottom.toFixed(0)}`,
     seen,
@@ -358,13 +368,22 @@ async function checkLandscape(browser, url, lines, say) {
     const {width, height} = devices[phone].viewport;
     const cut = Math.round(height * 0.45);
     await page.setViewportSize({width, height: cut});
-    const seen = await until(() => page.evaluate(lineInView));
+    const seen = await until(() => page.evaluate(lineInView, 3));
     if (seen !== null) {
       say(
         `on ${phone} (${width}x${height}) with the keyboard up (${cut} px ` +
           `high): expected the line being typed and 3 lines above it in ` +
           `view, seen ${seen.above.toFixed(1)} lines above it and the ` +
           `cursor at ${seen.cursor} of the ${seen.seen} px seen`,
+      );
+    }
+    await page.tap('#help-button');
+    const helped = await until(() => page.evaluate(lineInView, 0));
+    if (helped !== null) {
+      say(
+        `on ${phone} with the keyboard up, a tap on Aiuto: expected the ` +
+          `line being typed still in view, seen the cursor at ` +
+          `${helped.cursor} of the ${helped.seen} px seen`,
       );
     }
     await context.close();
@@ -596,7 +615,8 @@ async function checkLeaving(browser, url, say) {
     await page.goto(url);
     await idle(page);
     for (const [, step] of kLeaving.slice(1, index + 1)) {
-      if (step === 'Backspace') await page.keyboard.press(step);
+      if (step.click !== undefined) await page.click(step.click);
+      else if (step === 'Backspace') await page.keyboard.press(step);
       else await page.keyboard.type(step);
       await idle(page);
     }

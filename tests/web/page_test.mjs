@@ -64,6 +64,8 @@ const Down = key('ArrowDown');
 const CtrlC = key('Control+c');
 const CtrlD = key('Control+d');
 const CtrlU = key('Control+u');
+const CtrlY = key('Control+y');
+const CtrlZ = key('Control+z');
 const CtrlShiftD = key('Control+Shift+D');
 const CtrlShiftU = key('Control+Shift+U');
 const ShiftLeft = key('Shift+ArrowLeft');
@@ -132,6 +134,10 @@ const sessions = {
     '3',
     CtrlC,
     Enter,
+    CtrlZ,
+    CtrlZ,
+    CtrlY,
+    CtrlY,
     '5',
     Up,
     Up,
@@ -276,6 +282,8 @@ function lineDiscipline() {
     [CtrlU.key]: () => set(''),
     [CtrlShiftU.key]: () => set(''),
     [CtrlC.key]: () => {},
+    [CtrlY.key]: () => {},
+    [CtrlZ.key]: () => {},
     [Backspace.key]: () => {
       if (caret === 0) return;
       text = text.slice(0, caret - 1) + text.slice(caret);
