@@ -132,7 +132,10 @@ async function checkDamaged(browser, page, say) {
       const file = join(dir, 'index.html');
       writeFileSync(file, bytes);
       const tab = await browser.open(pathToFileURL(file).href);
-      const seen = await tab.evaluate(settled, kDeadlineSeconds);
+      const seen = await tab.evaluate(settled, kDeadlineSeconds).then(
+        (settledAs) => settledAs,
+        (error) => ({text: error.message, offered: ['?']}),
+      );
       await tab.close();
       if (
         !kDamaged.test(seen.text) ||
