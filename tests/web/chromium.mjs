@@ -146,6 +146,15 @@ export const untilIdle = (deadline) =>
 
 export const idle = (page) => page.evaluate(untilIdle, kDeadlineSeconds);
 
+// In chromium, each line typed and sent, and the page idle after each.
+export async function typeLines(page, lines) {
+  for (const line of lines) {
+    await page.keyboard.type(line);
+    await page.keyboard.press('Enter');
+    await idle(page);
+  }
+}
+
 // The text on the screen, without the line being typed, which ends it: for
 // evaluate().
 export const shownText = () => {

@@ -11,7 +11,13 @@
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {devices} from 'playwright-core';
-import {idle, launchChromium, shownText, waitFor} from './chromium.mjs';
+import {
+  idle,
+  launchChromium,
+  shownText,
+  typeLines,
+  waitFor,
+} from './chromium.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core');
 const axeSource = readFileSync(axePath, 'utf8');
@@ -41,14 +47,6 @@ async function expect(say, read, what, holds) {
     await waitFor(read, what, holds);
   } catch (error) {
     say(error.message);
-  }
-}
-
-async function typeLines(page, lines) {
-  for (const line of lines) {
-    await page.keyboard.type(line);
-    await page.keyboard.press('Enter');
-    await idle(page);
   }
 }
 

@@ -20,6 +20,7 @@ import {
   kDeadlineSeconds,
   launchChromium,
   shownText,
+  typeLines,
   waitFor,
 } from './chromium.mjs';
 
@@ -317,14 +318,6 @@ const loadingState = () => {
     ).length,
   };
 };
-
-async function typeLines(page, lines) {
-  for (const line of lines) {
-    await page.keyboard.type(line);
-    await page.keyboard.press('Enter');
-    await idle(page);
-  }
-}
 
 // Waits for the condition that check() tells of, resolving to null once it
 // holds, or to what check() last saw.
